@@ -1,0 +1,15 @@
+#include "shell/Main.h"
+
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+
+#include <QCoreApplication>
+
+int Main::run(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brisolo-hud"));
+    SettingsStore store;
+    Model model(store);
+    return app.exec();
+}

@@ -1,0 +1,7 @@
+// The program's entry: the snapshot mode, or the tray application.
+#pragma once
+
+class Main {
+public:
+    static int run(int argc, char** argv);
+};

@@ -1,0 +1,54 @@
+// The one observable object the HUD is drawn from. Every assignment to a
+// published field emits changed() once the new value is stored, equal value
+// or not; lastAt is plain.
+#pragma once
+
+#include "feed/RideState.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class SettingsStore;
+
+// Wall-clock seconds since the Unix epoch.
+using Seconds = double;
+// Far enough back that "now - lastAt" is huge, yet never overflows.
+inline constexpr Seconds kDistantPast = -62135596800.0; // 0001-01-01
+
+class Model : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kDefaultOpacity = 0.82;
+    static constexpr double kDefaultScale = 1.0;
+
+    // Reads "opacity", "hiddenBlocks" and "scale" from the store, once.
+    explicit Model(const SettingsStore& store, QObject* parent = nullptr);
+
+    const RideState& state() const { return state_; }
+    bool live() const { return live_; }
+    double opacity() const { return opacity_; }
+    const QSet<QString>& hidden() const { return hidden_; }
+    double scale() const { return scale_; }
+
+    void setState(const RideState& s);
+    void setLive(bool v);
+    void setOpacity(double v);
+    void setHidden(const QSet<QString>& v);
+    void setScale(double v);
+
+    // Whether the block with this key is drawn; "power" always is.
+    bool shows(const QString& key) const;
+
+    Seconds lastAt = kDistantPast;
+
+signals:
+    void changed();
+
+private:
+    RideState state_;
+    bool live_ = false;
+    double opacity_ = kDefaultOpacity;
+    QSet<QString> hidden_;
+    double scale_ = kDefaultScale;
+};

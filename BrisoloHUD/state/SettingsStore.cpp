@@ -1,0 +1,40 @@
+#include "state/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
+
+SettingsStore::SettingsStore(QString path) : path_(std::move(path))
+{
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (doc.isObject())
+        values_ = doc.object();
+}
+
+QString SettingsStore::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/brisolo-hud/settings.json");
+}
+
+bool SettingsStore::setValue(const QString& key, const QJsonValue& value)
+{
+    values_.insert(key, value);
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+        return false;
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    return f.commit();
+}

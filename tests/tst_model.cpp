@@ -1,0 +1,124 @@
+// The model's settings as stored, and its change announcements.
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestModel : public QObject {
+    Q_OBJECT
+private slots:
+    void readsStoredSettings_data();
+    void readsStoredSettings();
+    void announcesEveryAssignment();
+    void storeKeepsUnknownMembersAndKinds();
+    void unreadableFileIsLeftAlone();
+};
+
+void TestModel::readsStoredSettings_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("no file") << QByteArray() << 0.82 << 1.0 << QStringList{};
+    QTest::newRow("empty object") << QByteArray("{}") << 0.82 << 1.0 << QStringList{};
+    QTest::newRow("opacity as number") << QByteArray(R"({"opacity":0.35})") << 0.35 << 1.0 << QStringList{};
+    QTest::newRow("opacity as string") << QByteArray(R"({"opacity":"0.35"})") << 0.82 << 1.0 << QStringList{};
+    QTest::newRow("scale unclamped") << QByteArray(R"({"scale":2.0})") << 0.82 << 2.0 << QStringList{};
+    QTest::newRow("duplicates collapse") << QByteArray(R"({"hiddenBlocks":["hr","hr","zone"]})") << 0.82 << 1.0
+                                         << QStringList{"hr", "zone"};
+    QTest::newRow("hidden not strings") << QByteArray(R"({"hiddenBlocks":["hr",3]})") << 0.82 << 1.0
+                                        << QStringList{};
+    QTest::newRow("hidden as number") << QByteArray(R"({"hiddenBlocks":5})") << 0.82 << 1.0 << QStringList{};
+    QTest::newRow("not json") << QByteArray("{opacity: 0.3") << 0.82 << 1.0 << QStringList{};
+    QTest::newRow("top-level array") << QByteArray("[0.3]") << 0.82 << 1.0 << QStringList{};
+}
+
+void TestModel::readsStoredSettings()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(double, opacity);
+    QFETCH(double, scale);
+    QFETCH(QStringList, hidden);
+
+    testenv::ConfigHome home;
+    if (!json.isNull())
+        home.writeSettings(json);
+    SettingsStore store;
+    QCOMPARE(store.path(), home.settingsFile());
+    Model m(store);
+    QCOMPARE(m.opacity(), opacity);
+    QCOMPARE(m.scale(), scale);
+    QCOMPARE(m.hidden(), QSet<QString>(hidden.begin(), hidden.end()));
+    QCOMPARE(m.live(), false);
+    QVERIFY(m.lastAt < -6e10);
+    QCOMPARE(m.state(), RideState{});
+    QVERIFY(m.shows(QStringLiteral("power")));
+    for (const char* key : {"hr", "cad", "workout", "stats", "wbal"})
+        QCOMPARE(m.shows(QString::fromLatin1(key)), !hidden.contains(QString::fromLatin1(key)));
+}
+
+void TestModel::announcesEveryAssignment()
+{
+    testenv::ConfigHome home;
+    home.writeSettings(R"({"hiddenBlocks":["power"]})");
+    SettingsStore store;
+    Model m(store);
+    QVERIFY(m.shows(QStringLiteral("power")));
+
+    QSignalSpy spy(&m, &Model::changed);
+    bool sawNewValue = false;
+    connect(&m, &Model::changed, this, [&] { sawNewValue = m.live(); });
+    m.setLive(true);
+    QVERIFY(sawNewValue);
+    m.setLive(true);
+    m.setOpacity(m.opacity());
+    m.setScale(1.0);
+    m.setHidden({});
+    m.setState(RideState{});
+    QCOMPARE(spy.count(), 6);
+    m.lastAt = 5;
+    QCOMPARE(spy.count(), 6);
+}
+
+void TestModel::storeKeepsUnknownMembersAndKinds()
+{
+    testenv::ConfigHome home;
+    home.writeSettings(R"({"zone":{"x":1},"opacity":0.6,"origin":"{10, 20}"})");
+    SettingsStore store;
+    QVERIFY(store.setValue(QStringLiteral("scale"), 1.25));
+    QVERIFY(store.setValue(QStringLiteral("hiddenBlocks"), QJsonArray{QStringLiteral("hr")}));
+
+    const QJsonObject back = QJsonDocument::fromJson(home.readSettings()).object();
+    QCOMPARE(back.value("zone").toObject().value("x").toInt(), 1);
+    QCOMPARE(back.value("opacity").toDouble(), 0.6);
+    QCOMPARE(back.value("origin").toString(), QStringLiteral("{10, 20}"));
+    QCOMPARE(back.value("scale").toDouble(), 1.25);
+    QCOMPARE(back.value("hiddenBlocks").toArray().at(0).toString(), QStringLiteral("hr"));
+
+    SettingsStore again;
+    Model m(again);
+    QCOMPARE(m.scale(), 1.25);
+    QVERIFY(!m.shows(QStringLiteral("hr")));
+}
+
+void TestModel::unreadableFileIsLeftAlone()
+{
+    testenv::ConfigHome home;
+    home.writeSettings("not json at all");
+    {
+        SettingsStore store;
+        Model m(store);
+        QCOMPARE(m.opacity(), 0.82);
+    }
+    QCOMPARE(home.readSettings(), QByteArray("not json at all"));
+}
+
+QTEST_GUILESS_MAIN(TestModel)
+#include "tst_model.moc"
