@@ -1,0 +1,37 @@
+// The program's only network endpoint: a WebSocket listener on the loopback
+// address. Every message that decodes as a ride update goes to onState, in
+// arrival order, on the thread that owns the Server.
+#pragma once
+
+#include "feed/RideState.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWebSocketServer;
+class QWebSocket;
+
+class Server : public QObject {
+    Q_OBJECT
+public:
+    using OnState = std::function<void(const RideState&)>;
+    static constexpr quint16 kPort = 47629;
+    // Largest message or frame a peer may send; larger ones close that connection.
+    static constexpr qint64 kMaxMessageBytes = 1 << 20;
+
+    explicit Server(OnState onState, quint16 port = kPort, QObject* parent = nullptr);
+
+    // Starts listening on 127.0.0.1. When that fails it logs one line and
+    // returns false; the program carries on without a feed.
+    bool start();
+    quint16 port() const { return port_; }
+
+private:
+    void accept();
+    void receive(QWebSocket* socket, const QByteArray& payload);
+
+    quint16 port_;
+    OnState onState_;
+    QWebSocketServer* listener_ = nullptr;
+};
