@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "snapshot/Snapshot.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 
@@ -7,6 +8,9 @@
 
 int Main::run(int argc, char** argv)
 {
+    if (readSnapshotRequest(argumentList(argc, argv)))
+        return runSnapshot(argc, argv);
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brisolo-hud"));
     SettingsStore store;

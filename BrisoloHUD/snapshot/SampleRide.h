@@ -1,0 +1,6 @@
+// The built-in numbers the snapshot draws: a steady ride, or a workout step.
+#pragma once
+
+#include "feed/RideState.h"
+
+RideState sampleRide(bool workout);

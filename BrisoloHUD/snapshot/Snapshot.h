@@ -1,0 +1,20 @@
+// "--snapshot": draws the HUD once with sample numbers into a PNG and ends.
+// Needs no display, and creates no window, tray icon, socket or timer.
+#pragma once
+
+#include "snapshot/SnapshotRequest.h"
+
+#include <QImage>
+
+class Model;
+
+// The whole mode, from the command line: 0 when the PNG was written, else one
+// line on standard error and 1.
+int runSnapshot(int argc, char** argv);
+
+// The backdrop and the panel drawn from `m` at two pixels per point; a null
+// image with a reason when the picture cannot be drawn at this size.
+QImage renderSnapshot(const Model& m, QString* error);
+
+// Renders and writes `r`; false with a reason when nothing was written.
+bool writeSnapshot(const SnapshotRequest& r, QString* error);

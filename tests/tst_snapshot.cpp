@@ -1,0 +1,150 @@
+// The snapshot mode as a user runs it: the real program, its exit status,
+// what it prints and the PNG it leaves.
+#include "snapshot/Snapshot.h"
+#include "snapshot/SampleRide.h"
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+#include "views/Panel.h"
+#include "TestEnv.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runHud(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the mode must pick offscreen itself
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(testenv::hudBinary(), args);
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.status = p.exitStatus();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace
+
+class TestSnapshot : public QObject {
+    Q_OBJECT
+private slots:
+    void writesPngAtTwicePointSize();
+    void storedOpacityUsedButHiddenAndScaleReplaced();
+    void failedWriteIsOneLineAndStatusOne();
+    void anyScaleEndsCleanly_data();
+    void anyScaleEndsCleanly();
+};
+
+void TestSnapshot::writesPngAtTwicePointSize()
+{
+    testenv::ConfigHome home;
+    const QString out = home.path() + QStringLiteral("/hud.png");
+    const Run r = runHud({QStringLiteral("--snapshot"), out, QStringLiteral("workout")});
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.out, QByteArray());
+
+    const QImage png(out);
+    QVERIFY(!png.isNull());
+    SettingsStore store;
+    Model m(store);
+    m.setState(sampleRide(true));
+    const QSizeF natural = Panel(m).naturalSize();
+    QCOMPARE(png.width(), qCeil(natural.width() * 2));
+    QCOMPARE(png.height(), qCeil(natural.height() * 2));
+}
+
+void TestSnapshot::storedOpacityUsedButHiddenAndScaleReplaced()
+{
+    testenv::ConfigHome home;
+    const QByteArray stored = R"({"opacity": 0.35, "hiddenBlocks": ["hr", "cad"], "scale": 1.5, "zone": 1})";
+    home.writeSettings(stored);
+
+    SnapshotRequest req;
+    req.path = home.path() + QStringLiteral("/a.png");
+    QString error;
+    QVERIFY2(writeSnapshot(req, &error), qPrintable(error));
+    QCOMPARE(home.readSettings(), stored);
+
+    // What the snapshot drew equals a panel at the stored opacity, with every
+    // block shown and at scale 1.
+    SettingsStore store;
+    Model m(store);
+    QCOMPARE(m.opacity(), 0.35);
+    m.setHidden({});
+    m.setScale(1.0);
+    m.setState(sampleRide(false));
+    QImage expected = renderSnapshot(m, &error);
+    expected.setDevicePixelRatio(1); // a PNG carries no pixel ratio
+    const QImage written(req.path);
+    QCOMPARE(written.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestSnapshot::failedWriteIsOneLineAndStatusOne()
+{
+    testenv::ConfigHome home;
+    const QString out = home.path() + QStringLiteral("/missing/folder/hud.png");
+    const Run r = runHud({QStringLiteral("--snapshot"), out});
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(out.toLocal8Bit()), r.err.constData());
+    QVERIFY2(r.err.contains("No such file or directory"), r.err.constData());
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestSnapshot::anyScaleEndsCleanly_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("nan") << "nan" << false;
+    QTest::newRow("inf") << "inf" << false;
+    QTest::newRow("huge exponent") << "1e400" << true; // does not read as a double: 1.0
+    QTest::newRow("1e9") << "1e9" << false;
+    QTest::newRow("tiny") << "1e-300" << true;
+    QTest::newRow("small") << "0.01" << true;
+    QTest::newRow("large") << "6" << true;
+}
+
+void TestSnapshot::anyScaleEndsCleanly()
+{
+    QFETCH(QString, scale);
+    QFETCH(bool, drawn);
+    testenv::ConfigHome home;
+    const QString out = home.path() + QStringLiteral("/s.png");
+    const Run r = runHud({QStringLiteral("--snapshot"), out, QStringLiteral("scale=") + scale});
+    QCOMPARE(r.status, QProcess::NormalExit);
+    if (drawn) {
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(!QImage(out).isNull());
+    } else {
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(!QFile::exists(out));
+    }
+}
+
+QTEST_MAIN(TestSnapshot)
+#include "tst_snapshot.moc"
