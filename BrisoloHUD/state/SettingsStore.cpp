@@ -9,14 +9,30 @@
 
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
+namespace {
+
+QJsonObject parse(const QByteArray& json)
+{
+    // Anything but a JSON object reads as no settings at all.
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(QString path) : path_(std::move(path))
 {
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    if (doc.isObject())
-        values_ = doc.object();
+    if (f.open(QIODevice::ReadOnly))
+        values_ = parse(f.readAll());
+}
+
+SettingsStore SettingsStore::fromJson(const QByteArray& json, QString path)
+{
+    SettingsStore s{QString()};
+    s.path_ = std::move(path);
+    s.values_ = parse(json);
+    return s;
 }
 
 QString SettingsStore::defaultPath()

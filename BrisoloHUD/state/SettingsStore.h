@@ -15,6 +15,9 @@ public:
     SettingsStore();
     explicit SettingsStore(QString path);
 
+    // A store holding what `json` says, as if read from `path`.
+    static SettingsStore fromJson(const QByteArray& json, QString path = {});
+
     static QString defaultPath();
     const QString& path() const { return path_; }
 

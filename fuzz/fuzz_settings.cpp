@@ -1,0 +1,18 @@
+// Any settings file gives a model; wrong kinds fall back to defaults.
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SettingsStore store = SettingsStore::fromJson(bytes);
+    Model m(store);
+    if (!m.shows(QStringLiteral("power")))
+        std::abort();
+    return 0;
+}
