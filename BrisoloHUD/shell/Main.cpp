@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "feed/Server.h"
 #include "snapshot/Snapshot.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
@@ -15,5 +16,8 @@ int Main::run(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("brisolo-hud"));
     SettingsStore store;
     Model model(store);
+    // Until there is a window to show them, ride updates only reach the model.
+    Server server([&model](const RideState& s) { model.setState(s); });
+    server.start();
     return app.exec();
 }

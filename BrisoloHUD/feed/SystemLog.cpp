@@ -1,0 +1,15 @@
+#include "feed/SystemLog.h"
+
+#include <cstdio>
+#include <syslog.h>
+
+void logError(const QString& line)
+{
+    const QByteArray text = line.toUtf8();
+    openlog("brisolo-hud", LOG_PID, LOG_USER);
+    // Passed as an argument, never as the format: the text comes from outside.
+    syslog(LOG_USER | LOG_ERR, "%s", text.constData());
+    closelog();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+}
