@@ -72,6 +72,15 @@ QJsonObject parseObject(const QByteArray& bytes)
 
 } // namespace
 
+// A check on the update `o` at ride second `t`, which it shows only on failure
+// (building the text for every update would cost more than the walk itself).
+#define CHECK_AT(cond)                                                                                  \
+    do {                                                                                                \
+        if (!(cond))                                                                                    \
+            QFAIL(qPrintable(QStringLiteral(#cond " at %1 s: ").arg(t)                                  \
+                             + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))));    \
+    } while (false)
+
 void TestSim::wholeRideReadsSensibly_data()
 {
     QTest::addColumn<bool>("german");
@@ -109,24 +118,24 @@ void TestSim::wholeRideReadsSensibly()
 
     for (double t = 0; t <= script.length(); t += 0.5) {
         const QJsonObject o = script.at(t);
-        const QString at = QStringLiteral(" at %1 s: ").arg(t) + QJsonDocument(o).toJson(QJsonDocument::Compact);
         // What goes over the wire is a JSON object of known keys of the right kinds.
         QCOMPARE(parseObject(QJsonDocument(o).toJson(QJsonDocument::Compact)), o);
         for (auto it = o.begin(); it != o.end(); ++it) {
             const auto kind = wireKinds().find(it.key());
-            QVERIFY2(kind != wireKinds().end(), qPrintable(it.key() + at));
-            QVERIFY2(it.value().type() == kind->second, qPrintable(it.key() + at));
+            if (kind == wireKinds().end() || it.value().type() != kind->second)
+                QFAIL(qPrintable(QStringLiteral("unknown key or wrong kind: ") + it.key()));
         }
         if (int(t) % 97 == 0)
             QCOMPARE(again.at(t), o); // a pure function of the ride clock
 
         const QString zone = o["zone"].toString();
-        QVERIFY2(zoneColours.count(zone) && zoneColours.at(zone) == o["zoneColor"].toString(), qPrintable(at));
-        QVERIFY2(colourRe.match(o["powerColor"].toString()).hasMatch(), qPrintable(at));
-        QVERIFY2(wkgRe.match(o["wkg"].toString()).hasMatch(), qPrintable(at));
-        QVERIFY2(o["power"].toInt() >= 0 && o["power"].toInt() < 600, qPrintable(at));
+        CHECK_AT(zoneColours.count(zone) && zoneColours.at(zone) == o["zoneColor"].toString());
+        CHECK_AT(colourRe.match(o["powerColor"].toString()).hasMatch());
+        CHECK_AT(wkgRe.match(o["wkg"].toString()).hasMatch());
+        CHECK_AT(o["power"].toInt() >= 0 && o["power"].toInt() < 600);
         for (const char* key : {"speed", "dist", "wbalKj"})
-            QVERIFY2(decimalRe.match(o[key].toString()).hasMatch(), qPrintable(key + at));
+            if (!decimalRe.match(o[key].toString()).hasMatch())
+                QFAIL(qPrintable(QStringLiteral("%1 reads %2").arg(key, o[key].toString())));
         QCOMPARE(o.contains("labels"), labelled);
         if (labelled)
             for (const char* key : {"power", "W", "hr", "cad", "paused", "target", "interval", "next", "time",
@@ -135,15 +144,14 @@ void TestSim::wholeRideReadsSensibly()
         zones.insert(zone);
         levels.insert(o["wbalLevel"].toString());
         const double wbalF = o["wbalF"].toDouble();
-        QVERIFY2(wbalF >= 0 && wbalF <= 1, qPrintable(at));
+        CHECK_AT(wbalF >= 0 && wbalF <= 1);
         const bool nearBorder = std::abs(wbalF - 0.5) < 0.001 || std::abs(wbalF - 0.25) < 0.001;
-        QVERIFY2(nearBorder || o["wbalLevel"].toString() == (wbalF >= 0.5 ? "ok" : wbalF >= 0.25 ? "mid" : "low"),
-                 qPrintable(at));
+        CHECK_AT(nearBorder || o["wbalLevel"].toString() == (wbalF >= 0.5 ? "ok" : wbalF >= 0.25 ? "mid" : "low"));
 
         // Clocks: elapsed time and distance never go back, and stand still while paused.
         const int time = clockSeconds(o["time"].toString());
         const double dist = o["dist"].toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        QVERIFY2(time >= lastTime && dist >= lastDist, qPrintable(at));
+        CHECK_AT(time >= lastTime && dist >= lastDist);
         const bool paused = o["paused"].toBool();
         if (paused) {
             ++pausedUpdates;
@@ -160,15 +168,14 @@ void TestSim::wholeRideReadsSensibly()
         // The workout: steps count down, their last ten seconds light the outline.
         if (!o["workout"].toBool()) {
             sawFreeRide = true;
-            QVERIFY2(!o.contains("stepF") && !o.contains("stepLeft") && o["target"].toString().isEmpty(),
-                     qPrintable(at));
+            CHECK_AT(!o.contains("stepF") && !o.contains("stepLeft") && o["target"].toString().isEmpty());
             QCOMPARE(o["powerCls"].toString(), QString());
             previous = o;
             continue;
         }
         sawWorkout = true;
         const double stepF = o["stepF"].toDouble(), stepLeft = o["stepLeft"].toDouble();
-        QVERIFY2(stepF >= 0 && stepF < 1 && stepLeft > 0, qPrintable(at));
+        CHECK_AT(stepF >= 0 && stepF < 1 && stepLeft > 0);
         QCOMPARE(clockSeconds(o["left"].toString()), int(std::ceil(stepLeft)));
         if (stepLeft <= 10)
             sawLastTen = true;
@@ -178,7 +185,7 @@ void TestSim::wholeRideReadsSensibly()
             if (!announcedNext.isEmpty())
                 QCOMPARE(o["target"].toString() + QStringLiteral(" W"), announcedNext);
         } else {
-            QVERIFY2(stepLeft <= lastStepLeft, qPrintable(at));
+            CHECK_AT(stepLeft <= lastStepLeft);
         }
         lastStepLeft = stepLeft;
         announcedNext = o["next"].toString();
@@ -186,7 +193,7 @@ void TestSim::wholeRideReadsSensibly()
             powerClasses.insert(o["powerCls"].toString());
         if (o.contains("cadCls")) {
             cadClasses.insert(o["cadCls"].toString());
-            QVERIFY2(!o["cadTarget"].toString().isEmpty(), qPrintable(at));
+            CHECK_AT(!o["cadTarget"].toString().isEmpty());
         }
         previous = o;
     }

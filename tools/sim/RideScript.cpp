@@ -110,14 +110,24 @@ QString clock(int seconds)
     return QStringLiteral("%1:%2").arg(m).arg(ss);
 }
 
+// How far off its target a value is, in the companion's classes.
+QString classFor(double offBy, double okWithin, double warnWithin)
+{
+    if (offBy <= okWithin)
+        return QStringLiteral("c-ok");
+    return offBy <= warnWithin ? QStringLiteral("c-warn") : QStringLiteral("c-bad");
+}
+
+} // namespace
+
 // The words and number style the companion uses for the rider's language.
-struct Words {
+struct RideScript::Words {
     QLocale locale;
     QString avg, target, coolDown, percent;
     std::optional<QJsonObject> labels;
 };
 
-Words wordsFor(RideScript::Language language)
+RideScript::Words RideScript::wordsFor(Language language)
 {
     if (language == RideScript::Language::English)
         return {QLocale::c(), QStringLiteral("avg "), QStringLiteral("target "), QStringLiteral("Cool-down"),
@@ -134,17 +144,7 @@ Words wordsFor(RideScript::Language language)
             QStringLiteral("\u00a0%"), labels};
 }
 
-// How far off its target a value is, in the companion's classes.
-QString classFor(double offBy, double okWithin, double warnWithin)
-{
-    if (offBy <= okWithin)
-        return QStringLiteral("c-ok");
-    return offBy <= warnWithin ? QStringLiteral("c-warn") : QStringLiteral("c-bad");
-}
-
-} // namespace
-
-RideScript::RideScript(Language language) : language_(language)
+RideScript::RideScript(Language language) : words_(std::make_shared<const Words>(wordsFor(language)))
 {
     const std::vector<Step>& steps = workout();
     int workoutSeconds = 0;
@@ -228,7 +228,7 @@ RideScript::RideScript(Language language) : language_(language)
 
 QJsonObject RideScript::at(double seconds) const
 {
-    const Words words = wordsFor(language_);
+    const Words& words = *words_;
     const QLocale& loc = words.locale;
     const double t = std::clamp(seconds, 0.0, length());
     const std::size_t i = std::size_t(t);

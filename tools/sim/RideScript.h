@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 
+#include <memory>
 #include <vector>
 
 class RideScript {
@@ -44,6 +45,9 @@ private:
         double wbal = wPrime;
     };
 
-    Language language_;
+    struct Words; // the companion's wording and number style for a language
+    static Words wordsFor(Language language);
+
+    std::shared_ptr<const Words> words_;
     std::vector<Moment> moments_;
 };
