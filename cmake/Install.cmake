@@ -21,8 +21,11 @@ set(CPACK_PACKAGE_NAME brisolo-hud)
 set(CPACK_PACKAGE_VENDOR "Brisolo")
 set(CPACK_PACKAGE_CONTACT "${BRISOLO_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Heads-up display for indoor cycling training")
-set(CPACK_PACKAGE_DESCRIPTION
-  "While a ride runs, the Brisolo training application streams the ride's numbers to this\nprogram over a local WebSocket; it shows them in a small translucent card that floats above\nevery window. It lives in the system tray. Includes brisolo-sim, a ride simulator.")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+While a ride runs, the Brisolo training application streams the ride's
+numbers to this program over a local WebSocket; it shows them in a small
+translucent card that floats above every window. It lives in the system
+tray. Includes brisolo-sim, a ride simulator for trying it out.]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
