@@ -1,0 +1,61 @@
+// What layout produces: a flat list of drawing operations in the coordinates
+// of the rectangle the root was placed in. One renderer draws it, for the
+// window and for images alike, so what the screen shows is what a PNG shows.
+#pragma once
+
+#include "views/ui/Font.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace ui {
+
+struct DrawList;
+
+struct FillOp {
+    QPainterPath path;
+    QBrush brush;
+};
+
+struct StrokeOp {
+    QPainterPath path;
+    QPen pen;
+};
+
+struct TextOp {
+    QString text;
+    FontSpec font;
+    QColor color;
+    QPointF baseline; // left end of the baseline
+    QRectF box;       // the line's layout box, ascent to descent
+};
+
+// Everything in `content`, with a blurred copy of its coverage behind it.
+// Blurring costs milliseconds; ops with the same non-empty `cacheKey` (and
+// the same geometry and colour) reuse the blurred image from a ShadowCache.
+struct ShadowOp {
+    std::shared_ptr<const DrawList> content;
+    QColor color;
+    qreal radius = 0; // blur radius in points, about two standard deviations
+    QPointF offset;
+    QString cacheKey;
+};
+
+using DrawOp = std::variant<FillOp, StrokeOp, TextOp, ShadowOp>;
+
+struct DrawList {
+    std::vector<DrawOp> ops;
+
+    // Where the ops may leave paint, a little generous around glyphs and strokes.
+    QRectF bounds() const;
+};
+
+} // namespace ui

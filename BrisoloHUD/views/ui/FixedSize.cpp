@@ -1,0 +1,30 @@
+#include "views/ui/FixedSize.h"
+
+namespace ui {
+
+Proposal FixedSize::ideal(const Proposal& p) const
+{
+    return {horizontal_ ? std::nullopt : p.width, vertical_ ? std::nullopt : p.height};
+}
+
+QSizeF FixedSize::sizeThatFits(const Proposal& p, const Environment& env) const
+{
+    return child_.measure(ideal(p), env);
+}
+
+void FixedSize::place(const QRectF& rect, const Environment& env, DrawList& out) const
+{
+    // Placed in other room than it asked for, it keeps its size, centred.
+    const QSizeF c = child_.measure(ideal(Proposal::atMost(rect.size())), env);
+    const QPointF at(rect.left() + (rect.width() - c.width()) / 2, rect.top() + (rect.height() - c.height()) / 2);
+    child_.node().place(QRectF(at, c), env, out);
+}
+
+std::optional<qreal> FixedSize::firstBaseline(QSizeF size, const Environment& env) const
+{
+    const QSizeF c = child_.measure(ideal(Proposal::atMost(size)), env);
+    const auto b = child_.node().firstBaseline(c, env);
+    return b ? std::optional(*b + (size.height() - c.height()) / 2) : std::nullopt;
+}
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#include "views/ui/Font.h"
+
+#include <QFontDatabase>
+#include <QPaintDevice>
+
+// The fonts' resource is compiled into a static library, where nothing else
+// would pull its registration in.
+static void loadFontResource() { Q_INIT_RESOURCE(fonts); }
+
+namespace ui {
+
+void registerFonts()
+{
+    static const bool registered = [] {
+        loadFontResource();
+        // Listed by hand so a face missing from the resource is caught here.
+        const char* const files[] = {
+            ":/fonts/Inter-Medium.otf",         ":/fonts/Inter-SemiBold.otf",
+            ":/fonts/Inter-Bold.otf",           ":/fonts/Inter-ExtraBold.otf",
+            ":/fonts/Nunito_500Medium.ttf",     ":/fonts/Nunito_600SemiBold.ttf",
+            ":/fonts/Nunito_700Bold.ttf",       ":/fonts/Nunito_800ExtraBold.ttf",
+        };
+        bool all = true;
+        for (const char* f : files)
+            all = QFontDatabase::addApplicationFont(QString::fromLatin1(f)) >= 0 && all;
+        return all;
+    }();
+    Q_ASSERT_X(registered, "ui::registerFonts",
+               "an embedded font did not load; the build embeds them from cmake/Fonts.cmake");
+}
+
+namespace {
+
+QFont::Weight qtWeight(Weight w)
+{
+    switch (w) {
+    case Weight::Medium: return QFont::Medium;       // 500
+    case Weight::Semibold: return QFont::DemiBold;   // 600
+    case Weight::Bold: return QFont::Bold;           // 700
+    case Weight::Heavy: return QFont::ExtraBold;     // 800
+    }
+    return QFont::Medium;
+}
+
+} // namespace
+
+QFont font(const FontSpec& spec, const QPaintDevice& device)
+{
+    registerFonts();
+    QFont f(spec.design == Design::Rounded ? QStringLiteral("Nunito") : QStringLiteral("Inter"));
+    f.setWeight(qtWeight(spec.weight));
+    f.setStyle(QFont::StyleNormal);
+    f.setPointSizeF(spec.size * 72.0 / device.logicalDpiY());
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    if (spec.tracking != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, spec.tracking);
+    return f;
+}
+
+} // namespace ui

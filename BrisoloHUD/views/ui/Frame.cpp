@@ -1,0 +1,89 @@
+#include "views/ui/Frame.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Where a child of `size` lands in `rect`.
+QPointF alignedIn(const QRectF& rect, QSizeF size, Alignment a)
+{
+    return {rect.left() + offset(a.h, rect.width(), size.width()),
+            rect.top() + offset(a.v, rect.height(), size.height())};
+}
+
+// The child's baseline, `c` being its size in a frame of size `frame`.
+std::optional<qreal> alignedBaseline(const View& child, QSizeF c, QSizeF frame, Alignment a, const Environment& env)
+{
+    const auto b = child.node().firstBaseline(c, env);
+    return b ? std::optional(*b + offset(a.v, frame.height(), c.height())) : std::nullopt;
+}
+
+// A flexible frame's length along one axis: the offer (or, unbounded, the
+// content) held between the bounds, an unset bound being the content itself.
+qreal flexLength(std::optional<qreal> offer, qreal content, std::optional<qreal> lo, std::optional<qreal> hi)
+{
+    const qreal high = hi.value_or(content);
+    const qreal low = lo.value_or(std::min(content, high));
+    return std::max(low, std::min(high, offer.value_or(content)));
+}
+
+std::optional<qreal> clampOffer(std::optional<qreal> offer, std::optional<qreal> lo, std::optional<qreal> hi)
+{
+    if (!offer)
+        return std::nullopt;
+    qreal v = *offer;
+    if (hi)
+        v = std::min(v, *hi);
+    if (lo)
+        v = std::max(v, *lo);
+    return v;
+}
+
+} // namespace
+
+QSizeF FixedFrameNode::sizeThatFits(const Proposal& p, const Environment& env) const
+{
+    const Proposal offer{f_.width ? f_.width : p.width, f_.height ? f_.height : p.height};
+    const QSizeF c = child_.measure(offer, env);
+    return {f_.width.value_or(c.width()), f_.height.value_or(c.height())};
+}
+
+void FixedFrameNode::place(const QRectF& rect, const Environment& env, DrawList& out) const
+{
+    const QSizeF c = child_.measure(Proposal::atMost(rect.size()), env);
+    child_.node().place(QRectF(alignedIn(rect, c, f_.alignment), c), env, out);
+}
+
+std::optional<qreal> FixedFrameNode::firstBaseline(QSizeF size, const Environment& env) const
+{
+    const QSizeF c = child_.measure(Proposal::atMost(size), env);
+    return alignedBaseline(child_, c, size, f_.alignment, env);
+}
+
+Proposal FlexFrameNode::childOffer(const Proposal& p) const
+{
+    return {clampOffer(p.width, f_.minWidth, f_.maxWidth), clampOffer(p.height, f_.minHeight, f_.maxHeight)};
+}
+
+QSizeF FlexFrameNode::sizeThatFits(const Proposal& p, const Environment& env) const
+{
+    const QSizeF c = child_.measure(childOffer(p), env);
+    return {flexLength(p.width, c.width(), f_.minWidth, f_.maxWidth),
+            flexLength(p.height, c.height(), f_.minHeight, f_.maxHeight)};
+}
+
+void FlexFrameNode::place(const QRectF& rect, const Environment& env, DrawList& out) const
+{
+    const QSizeF c = child_.measure(childOffer(Proposal::atMost(rect.size())), env);
+    child_.node().place(QRectF(alignedIn(rect, c, f_.alignment), c), env, out);
+}
+
+std::optional<qreal> FlexFrameNode::firstBaseline(QSizeF size, const Environment& env) const
+{
+    const QSizeF c = child_.measure(childOffer(Proposal::atMost(size)), env);
+    return alignedBaseline(child_, c, size, f_.alignment, env);
+}
+
+} // namespace ui

@@ -1,0 +1,39 @@
+// Sets the HUD's size factor for a subtree; views inside read it from their
+// Environment (1.0 where no ancestor sets it).
+#pragma once
+
+#include "views/ui/View.h"
+
+namespace ui {
+
+class HudScale final : public Node {
+public:
+    HudScale(View child, qreal k) : child_(std::move(child)), k_(k) {}
+
+    void place(const QRectF& rect, const Environment& env, DrawList& out) const override
+    {
+        child_.node().place(rect, inner(env), out);
+    }
+    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
+    {
+        return child_.node().firstBaseline(size, inner(env));
+    }
+
+protected:
+    QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override
+    {
+        return child_.measure(p, inner(env));
+    }
+
+private:
+    Environment inner(Environment env) const
+    {
+        env.hudScale = k_;
+        return env;
+    }
+
+    View child_;
+    qreal k_;
+};
+
+} // namespace ui

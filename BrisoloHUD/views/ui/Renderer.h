@@ -1,0 +1,39 @@
+// Draws a DrawList with QPainter: the window and the snapshot image use this
+// same path. Works at any device pixel ratio; the painter's transform may
+// translate and scale.
+#pragma once
+
+#include "views/ui/DrawList.h"
+
+#include <QHash>
+#include <QImage>
+
+class QPainter;
+
+namespace ui {
+
+// Blurred shadow images kept from one drawing to the next, by cache key.
+// Reused only while the key, the coverage's bounds, the colour, the blur and
+// the pixel density are all the same. Lives as long as its owner wants.
+class ShadowCache {
+public:
+    struct Entry {
+        QRectF area;   // where the image goes, before the offset
+        QColor color;
+        qreal radius = 0;
+        qreal density = 0;
+        QImage image;
+    };
+
+    const Entry* find(const QString& key) const;
+    void store(const QString& key, Entry e) { entries_.insert(key, std::move(e)); }
+    void clear() { entries_.clear(); }
+    qsizetype size() const { return entries_.size(); }
+
+private:
+    QHash<QString, Entry> entries_;
+};
+
+void render(QPainter& p, const DrawList& list, ShadowCache* cache = nullptr);
+
+} // namespace ui

@@ -1,0 +1,20 @@
+// Everything needed to build views in one include.
+#pragma once
+
+#include "views/ui/Alignment.h"
+#include "views/ui/DrawList.h"
+#include "views/ui/FixedSize.h"
+#include "views/ui/Font.h"
+#include "views/ui/Frame.h"
+#include "views/ui/Layers.h"
+#include "views/ui/Padding.h"
+#include "views/ui/Paint.h"
+#include "views/ui/Reader.h"
+#include "views/ui/Renderer.h"
+#include "views/ui/Shadow.h"
+#include "views/ui/Shape.h"
+#include "views/ui/Spacer.h"
+#include "views/ui/Stack.h"
+#include "views/ui/Text.h"
+#include "views/ui/View.h"
+#include "views/ui/ZStack.h"

@@ -1,0 +1,54 @@
+#include "views/ui/ZStack.h"
+
+namespace ui {
+
+View zstack(Alignment alignment, std::vector<View> children)
+{
+    return make<ZStack>(alignment, std::move(children));
+}
+
+ZStack::ZStack(Alignment alignment, std::vector<View> children) : alignment_(alignment)
+{
+    for (View& c : children)
+        if (c.present())
+            children_.push_back(std::move(c));
+}
+
+Environment ZStack::inner(Environment env) const
+{
+    env.stackAxis.reset(); // a spacer here is not part of a row or column
+    return env;
+}
+
+QSizeF ZStack::sizeThatFits(const Proposal& p, const Environment& outer) const
+{
+    const Environment env = inner(outer);
+    QSizeF size(0, 0);
+    for (const View& c : children_)
+        size = size.expandedTo(c.measure(p, env));
+    return size;
+}
+
+void ZStack::place(const QRectF& rect, const Environment& outer, DrawList& out) const
+{
+    const Environment env = inner(outer);
+    for (const View& c : children_) {
+        const QSizeF s = c.measure(Proposal::atMost(rect.size()), env);
+        const QPointF at(rect.left() + offset(alignment_.h, rect.width(), s.width()),
+                         rect.top() + offset(alignment_.v, rect.height(), s.height()));
+        c.node().place(QRectF(at, s), env, out);
+    }
+}
+
+std::optional<qreal> ZStack::firstBaseline(QSizeF size, const Environment& outer) const
+{
+    const Environment env = inner(outer);
+    for (const View& c : children_) {
+        const QSizeF s = c.measure(Proposal::atMost(size), env);
+        if (const auto b = c.node().firstBaseline(s, env))
+            return *b + offset(alignment_.v, size.height(), s.height());
+    }
+    return std::nullopt;
+}
+
+} // namespace ui

@@ -1,0 +1,294 @@
+// Drawing with the real embedded fonts: the faces Qt picks, a number tile's
+// colours in a picture at device pixel ratio 2, shapes and the shadow.
+//
+// Set BRISOLO_VIEW_PNGS to a folder to also get a Number and a Cell at size
+// factors 1.0 and 1.5 as PNG files there, for looking at.
+#include "views/Cell.h"
+#include "views/Color.h"
+#include "views/Number.h"
+#include "views/ui/ContinuousCorners.h"
+#include "views/ui/FontMetricsMeasurer.h"
+#include "views/ui/Toolkit.h"
+
+#include <QPainter>
+#include <QRawFont>
+#include <QtTest>
+
+using namespace ui;
+
+namespace {
+
+const QColor card(0x0c, 0x11, 0x1b);
+
+Number power()
+{
+    return Number{.name = u"Power"_qs, .nameColor = QColor(0xef, 0x44, 0x44), .value = u"248"_qs, .unit = u"W"_qs,
+                  .sub = u"3.4 W/kg"_qs, .valueColor = QColor(0xfb, 0xbf, 0x24),
+                  .tag = Number::Tag{u"Z4"_qs, QColor(0x22, 0xc5, 0x5e)}, .size = 64};
+}
+
+// Draws `v` at its natural size, with a margin, on the card colour.
+QImage picture(const View& v, qreal dpr, DrawList* ops = nullptr)
+{
+    const QSizeF size = v.naturalSize();
+    const DrawList list = v.layout(QRectF(QPointF(8, 8), size));
+    QImage img((size + QSizeF(16, 16)).toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(card);
+    QPainter p(&img);
+    render(p, list);
+    p.end();
+    if (ops)
+        *ops = list;
+    return img;
+}
+
+void saveIfAsked(const QImage& img, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("BRISOLO_VIEW_PNGS");
+    if (!dir.isEmpty())
+        QVERIFY(img.save(dir + u'/' + name, "PNG"));
+}
+
+// Device pixels of exactly `c` (within `tol` per channel) inside and outside `r` (points).
+std::pair<int, int> countColour(const QImage& img, const QColor& c, const QRectF& r, int tol = 2)
+{
+    const qreal dpr = img.devicePixelRatio();
+    int in = 0;
+    int out = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor px = img.pixelColor(x, y);
+            if (qAbs(px.red() - c.red()) > tol || qAbs(px.green() - c.green()) > tol || qAbs(px.blue() - c.blue()) > tol)
+                continue;
+            (r.contains(QPointF((x + 0.5) / dpr, (y + 0.5) / dpr)) ? in : out)++;
+        }
+    return {in, out};
+}
+
+TextOp textOf(const DrawList& list, const QString& s)
+{
+    for (const DrawOp& op : list.ops)
+        if (const auto* t = std::get_if<TextOp>(&op); t && t->text == s)
+            return *t;
+    qFatal("no text %s drawn", qPrintable(s));
+}
+
+} // namespace
+
+class TestRender : public QObject {
+    Q_OBJECT
+private slots:
+    void weightsSelectTheirFaces_data();
+    void weightsSelectTheirFaces();
+    void roundedDigitsShareOneWidth();
+    void numberShowsItsColoursWhereTheyBelong();
+    void numberAndCellPictures_data();
+    void numberAndCellPictures();
+    void continuousCorners();
+    void paintsFollowTheShape();
+    void shadowBlursOffsetAndIsCached();
+};
+
+void TestRender::weightsSelectTheirFaces_data()
+{
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<Weight>("weight");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("cssWeight");
+
+    QTest::newRow("default medium") << Design::Default << Weight::Medium << "Inter" << "Medium" << 500;
+    QTest::newRow("default semibold") << Design::Default << Weight::Semibold << "Inter" << "Semi Bold" << 600;
+    QTest::newRow("default bold") << Design::Default << Weight::Bold << "Inter" << "Bold" << 700;
+    QTest::newRow("default heavy") << Design::Default << Weight::Heavy << "Inter" << "Extra Bold" << 800;
+    QTest::newRow("rounded medium") << Design::Rounded << Weight::Medium << "Nunito" << "Medium" << 500;
+    QTest::newRow("rounded semibold") << Design::Rounded << Weight::Semibold << "Nunito" << "SemiBold" << 600;
+    QTest::newRow("rounded bold") << Design::Rounded << Weight::Bold << "Nunito" << "Bold" << 700;
+    QTest::newRow("rounded heavy") << Design::Rounded << Weight::Heavy << "Nunito" << "ExtraBold" << 800;
+}
+
+void TestRender::weightsSelectTheirFaces()
+{
+    QFETCH(Design, design);
+    QFETCH(Weight, weight);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(int, cssWeight);
+
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QRawFont raw = QRawFont::fromFont(font({.size = 20, .weight = weight, .design = design}, device));
+    QCOMPARE(raw.familyName(), family);
+    QCOMPARE(raw.styleName(), style);
+    QCOMPARE(raw.weight(), cssWeight);
+    QCOMPARE(raw.style(), QFont::StyleNormal);
+    QCOMPARE(raw.pixelSize(), 20.0);
+}
+
+void TestRender::roundedDigitsShareOneWidth()
+{
+    const FontSpec f{.size = 40, .weight = Weight::Heavy, .design = Design::Rounded};
+    const FontMetricsMeasurer& m = FontMetricsMeasurer::shared();
+    const qreal zero = m.width(u"0"_qs, f);
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        QCOMPARE(m.width(QString(QChar(d)), f), zero);
+}
+
+void TestRender::numberShowsItsColoursWhereTheyBelong()
+{
+    DrawList ops;
+    const QImage img = picture(power(), 2.0, &ops);
+
+    QRectF badge;
+    for (const DrawOp& op : ops.ops)
+        if (const auto* f = std::get_if<FillOp>(&op))
+            badge = f->path.boundingRect();
+    QVERIFY(!badge.isEmpty());
+
+    // The badge is filled with the tag colour except where its text is.
+    const auto [tagIn, tagOut] = countColour(img, QColor(0x22, 0xc5, 0x5e), badge);
+    const qreal badgePixels = badge.width() * badge.height() * 4;
+    QVERIFY2(tagIn > badgePixels * 0.4, qPrintable(QString::number(tagIn)));
+    QCOMPARE(tagOut, 0);
+
+    // The value colour shows solidly inside the value's line and nowhere else.
+    const TextOp value = textOf(ops, u"248"_qs);
+    const auto [valueIn, valueOut] = countColour(img, QColor(0xfb, 0xbf, 0x24), value.box);
+    QVERIFY2(valueIn > value.box.width() * value.box.height() * 4 * 0.2, qPrintable(QString::number(valueIn)));
+    QCOMPARE(valueOut, 0);
+
+    // The name colour inside the name's line only.
+    const TextOp name = textOf(ops, u"POWER"_qs);
+    const auto [nameIn, nameOut] = countColour(img, QColor(0xef, 0x44, 0x44), name.box, 8);
+    QVERIFY(nameIn > 20);
+    QCOMPARE(nameOut, 0);
+}
+
+void TestRender::numberAndCellPictures_data()
+{
+    QTest::addColumn<qreal>("k");
+    QTest::newRow("k 1.0") << 1.0;
+    QTest::newRow("k 1.5") << 1.5;
+}
+
+void TestRender::numberAndCellPictures()
+{
+    QFETCH(qreal, k);
+    const Cell speed{.name = u"Speed"_qs, .value = u"32.4"_qs, .unit = u"km/h"_qs};
+    const Cell time{.name = u"Time"_qs, .value = u"1:02:03"_qs, .unit = {}};
+
+    for (const auto& [name, view] :
+         {std::pair{u"number"_qs, View(power()).hudScale(k)},
+          std::pair{u"cell"_qs, hstack(VAlign::Bottom, 14, {View(time), View(speed)}).hudScale(k)}}) {
+        DrawList ops;
+        const QImage img = picture(view, 2.0, &ops);
+        saveIfAsked(img, u"%1-k%2.png"_qs.arg(name).arg(k));
+
+        // Nothing is cut: every glyph's ink lies inside the size the view
+        // asked for (drawn at (8, 8)), give or take a hair of antialiasing.
+        const QRectF asked = QRectF(QPointF(8, 8), view.naturalSize()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const DrawOp& op : ops.ops) {
+            const auto* t = std::get_if<TextOp>(&op);
+            if (!t)
+                continue;
+            const QFontMetricsF m(font(t->font, img), &img);
+            const QRectF ink = m.tightBoundingRect(t->text).translated(t->baseline);
+            QVERIFY2(asked.contains(ink), qPrintable(t->text));
+        }
+    }
+}
+
+void TestRender::continuousCorners()
+{
+    const QRectF r(10, 20, 100, 40);
+    const QPainterPath rounded = continuousRoundedRect(r, 8);
+    QCOMPARE(rounded.boundingRect(), r);
+    QVERIFY(!rounded.contains(r.topLeft() + QPointF(1, 1)));
+    QVERIFY(rounded.contains(r.topLeft() + QPointF(3, 3)));   // a circle of 8 would leave this out
+    QVERIFY(rounded.contains(r.center()));
+    // Mirrored corners: the shape is symmetric.
+    QCOMPARE(rounded.contains(r.bottomRight() - QPointF(2.6, 2.6)), rounded.contains(r.topLeft() + QPointF(2.6, 2.6)));
+
+    // A capsule: half circles at the ends, 4 tall and radius 2.
+    const QRectF bar(0, 0, 60, 4);
+    const QPainterPath capsule = Shape::capsule().path(bar);
+    QCOMPARE(capsule.boundingRect(), bar);
+    QVERIFY(capsule.contains(QPointF(2, 2)));
+    QVERIFY(!capsule.contains(QPointF(0.3, 0.3)));
+    QVERIFY(capsule.contains(QPointF(30, 0.2)));
+
+    // A radius larger than half the shorter side is held to it.
+    QCOMPARE(continuousRoundedRect(bar, 50).boundingRect(), bar);
+    QCOMPARE(continuousRoundedRect(r, 0).boundingRect(), r);
+}
+
+void TestRender::paintsFollowTheShape()
+{
+    const QColor red(255, 0, 0);
+    const QGradientStops fade{{0, red}, {1, Qt::transparent}};
+    const View v = vstack(HAlign::Leading, 10, {
+        Shape::rect().fill(RadialGradient{fade, UnitPoint::bottomLeading(), 0, 40}).frame({.width = 100, .height = 50}),
+        Shape::rect().fill(LinearGradient{{{0, red}, {1, Qt::blue}}, UnitPoint::leading(), UnitPoint::trailing()})
+            .frame({.width = 100, .height = 10}),
+        Shape::rect().stroke(Qt::white, {.width = 2}).frame({.width = 100, .height = 20}),
+    });
+    QImage img(QSize(100, 110) * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    render(p, v.layout());
+    p.end();
+    const auto at = [&](qreal x, qreal y) { return img.pixelColor(int(x * 2), int(y * 2)); };
+
+    // Radial: full at the bottom-leading corner, half-way faded to half (no
+    // darkening towards the transparent end), nothing beyond its radius.
+    QVERIFY(at(0.2, 49.8).alpha() > 250);
+    QVERIFY(qAbs(at(0, 30).alpha() - 128) < 8);
+    QCOMPARE(at(0, 30).red(), 255);
+    QCOMPARE(at(60, 10).alpha(), 0);
+    // Linear from the leading to the trailing edge of its own rectangle.
+    QVERIFY(at(1, 65).red() > 240 && at(1, 65).blue() < 15);
+    QVERIFY(at(99, 65).blue() > 240 && at(99, 65).red() < 15);
+    // A stroke 2 wide centred on the outline: 1 inside, 1 outside.
+    QCOMPARE(at(50, 80.5), QColor(Qt::white));
+    QCOMPARE(at(50, 79.5), QColor(Qt::white));
+    QCOMPARE(at(50, 78.5).alpha(), 0);
+    QCOMPARE(at(50, 82.5).alpha(), 0);
+    QCOMPARE(at(50, 90).alpha(), 0);
+}
+
+void TestRender::shadowBlursOffsetAndIsCached()
+{
+    const View v = Shape::rect()
+                       .fill(Qt::white)
+                       .frame({.width = 40, .height = 20})
+                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"box"_qs});
+    const DrawList list = v.layout(QRectF(40, 40, 40, 20));
+    ShadowCache cache;
+    const auto draw = [&] {
+        QImage img(QSize(120, 120) * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        render(p, list, &cache);
+        return img;
+    };
+
+    const QImage first = draw();
+    const qint64 blurred = cache.find(u"box"_qs)->image.cacheKey();
+    QCOMPARE(cache.find(u"box"_qs)->image.devicePixelRatio(), 2.0);
+    const QImage second = draw();
+    QCOMPARE(cache.find(u"box"_qs)->image.cacheKey(), blurred); // blurred once
+    QCOMPARE(second, first);
+
+    const auto alphaAt = [&](qreal x, qreal y) { return qAlpha(first.pixel(int(x * 2), int(y * 2))); };
+    QCOMPARE(alphaAt(60, 50), 255);                 // the box itself
+    QVERIFY(alphaAt(60, 63) > alphaAt(60, 37));      // more shadow below than above
+    QVERIFY(alphaAt(60, 63) > alphaAt(60, 72));      // fading with distance
+    QVERIFY(alphaAt(60, 72) > 0);
+    QVERIFY(alphaAt(60, 63) <= 115);                // never darker than its colour
+    QCOMPARE(alphaAt(5, 5), 0);
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
