@@ -1,5 +1,5 @@
 // Any colour text gives a colour.
-#include "views/Colors.h"
+#include "views/Color.h"
 
 #include <cstddef>
 #include <cstdint>

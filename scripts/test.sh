@@ -22,3 +22,6 @@ echo "== tests under sanitizers"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure)
+
+echo "== fuzzers (a short run of each; scripts/fuzz.sh with no argument runs 10 million)"
+./scripts/fuzz.sh 20000
