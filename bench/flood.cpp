@@ -19,7 +19,7 @@ namespace {
 
 const char kUpdate[] =
     R"({"power":%d,"zone":"Z4","zoneColor":"#eab308","powerColor":"#eab308","powerCls":"c-ok",)"
-    R"("wkg":"3.1 W/kg \u00b7 95% FTP","hr":"%d","hrAvg":"avg 104","cad":"88","cadAvg":"avg 90",)"
+    R"("wkg":"3.1 W/kg \u00b7 95%% FTP","hr":"%d","hrAvg":"avg 104","cad":"88","cadAvg":"avg 90",)"
     R"("workout":true,"target":"235","left":"1:%02d","next":"160 W","stepF":0.6,"stepLeft":40,)"
     R"("time":"24:37","speed":"31.4","dist":"12.80","wbalF":0.72,"wbalKj":"14.4","wbalLevel":"ok"})";
 
