@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
 
     QPixmap pm(32, 32);
     pm.fill(Qt::darkGreen);
-    QSystemTrayIcon tray(QIcon(pm));
+    QSystemTrayIcon tray{QIcon(pm)};
     QMenu menu;
     menu.addAction(QStringLiteral("Quit"), &app, &QApplication::quit);
     tray.setContextMenu(&menu);
