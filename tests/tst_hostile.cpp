@@ -143,6 +143,7 @@ private slots:
     void unfinishedHandshakesAreClosed();
     void droppedConnectionsLeaveNothing_data();
     void droppedConnectionsLeaveNothing();
+    void peerThatNeverReadsIsDropped();
 };
 
 void TestHostile::badFramesCloseThatConnection_data()
@@ -349,6 +350,34 @@ void TestHostile::droppedConnectionsLeaveNothing()
     QTRY_VERIFY_WITH_TIMEOUT(feed.onlyWitnessLeft(), kWait);
     QVERIFY(feed.served());
     QCOMPARE(feed.got.size(), 1);
+    QVERIFY2(memory.within(kMemoryBound), memory.report().constData());
+}
+
+void TestHostile::peerThatNeverReadsIsDropped()
+{
+    // Qt answers every ping with a pong of the same size. A peer that pings
+    // and never reads makes those answers pile up on the listener's side.
+    Feed feed;
+    QVERIFY(feed.start());
+    rawpeer::Peer attacker;
+    QVERIFY(attacker.open(feed.server.port(), kWait));
+    attacker.stopReading();
+    MemoryWatch memory;
+
+    const QByteArray ping = rawpeer::encode({rawpeer::kPing, true, 0, true, QByteArray(125, 'p'), {}});
+    QByteArray pings;
+    while (pings.size() < filler().size())
+        pings += ping;
+    qint64 sent = 0;
+    attacker.stream([&]() -> QByteArray {
+        if (sent >= kAttackBytes)
+            return {};
+        sent += pings.size();
+        return pings;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(feed.onlyWitnessLeft(), kWait);
+    QVERIFY2(sent < kAttackBytes, "the listener answered every ping of the attack");
+    QVERIFY(feed.served());
     QVERIFY2(memory.within(kMemoryBound), memory.report().constData());
 }
 
