@@ -2,6 +2,7 @@
 
 #include "feed/SystemLog.h"
 
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -42,9 +43,31 @@ void Server::accept()
                 [this, socket](const QByteArray& bytes) { receive(socket, bytes); });
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        limitUnread(socket);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
+    }
+}
+
+void Server::limitUnread(QWebSocket* socket)
+{
+    // Qt answers every ping itself and keeps each answer until the peer reads
+    // it, without limit: a peer that sends pings and never reads would make
+    // this program's memory grow as fast as it sends. Qt says nothing when a
+    // ping comes in, but the TCP socket underneath does, and Qt keeps that
+    // socket under the listener (the hostile-peer test fails should a later
+    // Qt keep it elsewhere).
+    const auto transports = listener_->findChildren<QTcpSocket*>();
+    for (QTcpSocket* transport : transports) {
+        if (transport->state() != QAbstractSocket::ConnectedState || transport->peerPort() != socket->peerPort()
+            || transport->peerAddress() != socket->peerAddress())
+            continue;
+        connect(transport, &QIODevice::readyRead, socket, [socket] {
+            if (socket->bytesToWrite() > kMaxUnreadBytes)
+                socket->abort();
+        });
+        return;
     }
 }
 

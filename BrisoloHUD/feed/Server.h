@@ -19,6 +19,9 @@ public:
     static constexpr quint16 kPort = 47629;
     // Largest message or frame a peer may send; larger ones close that connection.
     static constexpr qint64 kMaxMessageBytes = 1 << 20;
+    // Most answers to its pings a peer may leave unread; past it, that
+    // connection is dropped.
+    static constexpr qint64 kMaxUnreadBytes = 1 << 20;
 
     explicit Server(OnState onState, quint16 port = kPort, QObject* parent = nullptr);
 
@@ -29,6 +32,7 @@ public:
 
 private:
     void accept();
+    void limitUnread(QWebSocket* socket);
     void receive(QWebSocket* socket, const QByteArray& payload);
 
     quint16 port_;

@@ -1,0 +1,153 @@
+// The settings file survives a kill -9 at any moment. This program starts
+// itself again as a writer that stores settings through SettingsStore as fast
+// as it can, kills it with SIGKILL at varied moments, and reads what is left:
+// no file before the first write, afterwards always a whole JSON object.
+#include "state/SettingsStore.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kWait = 20000; // generous: the machine may be busy, and a pass never waits this long
+constexpr char kWriterFlag[] = "--write-settings-until-killed";
+// The writer's members in the order it first writes them, with their kinds.
+const QStringList kKeys {QStringLiteral("opacity"), QStringLiteral("hiddenBlocks"), QStringLiteral("scale"),
+                         QStringLiteral("origin")};
+
+// The writer's n-th write: one member at a time, in turn, with a list that
+// grows and shrinks so the file's size keeps changing.
+bool writeOne(SettingsStore& store, int n)
+{
+    static const QStringList blocks {QStringLiteral("hr"), QStringLiteral("cad"), QStringLiteral("workout"),
+                                     QStringLiteral("stats"), QStringLiteral("wbal")};
+    switch (n % 4) {
+    case 0:
+        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0);
+    case 1: {
+        QJsonArray hidden;
+        for (int i = 0; i < n % 400; ++i)
+            hidden.append(blocks[i % blocks.size()]);
+        return store.setValue(kKeys[1], hidden);
+    }
+    case 2:
+        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0);
+    default:
+        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080));
+    }
+}
+
+// The writer: goes on from what the file holds with writes numbered from
+// `first` on, says once when its first write is on disk, and gives up on its
+// own after a while if nobody kills it.
+int writeUntilKilled(const QString& path, int first)
+{
+    SettingsStore store(path);
+    const QDeadlineTimer deadline(30000);
+    for (int n = first; !deadline.hasExpired(); ++n) {
+        if (!writeOne(store, n))
+            return 2;
+        if (n == first) {
+            std::fputs("written\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+// Empty when `bytes` is something the writer can leave behind: a JSON object
+// whose members are the first of kKeys, every one of them once `complete`,
+// each of its kind. Otherwise what is wrong.
+QString problemWith(const QByteArray& bytes, bool complete)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (!doc.isObject())
+        return QStringLiteral("not a JSON object (%1) in %2 bytes").arg(error.errorString()).arg(bytes.size());
+    const QJsonObject o = doc.object();
+    if (o.isEmpty() || o.size() > kKeys.size() || (complete && o.size() != kKeys.size()))
+        return QStringLiteral("%1 members").arg(o.size());
+    for (qsizetype i = 0; i < o.size(); ++i) {
+        if (!o.contains(kKeys[i]))
+            return QStringLiteral("no \"%1\"").arg(kKeys[i]);
+    }
+    const bool kinds = o.value(kKeys[0]).isDouble() && (o.size() < 2 || o.value(kKeys[1]).isArray())
+        && (o.size() < 3 || o.value(kKeys[2]).isDouble()) && (o.size() < 4 || o.value(kKeys[3]).isString());
+    return kinds ? QString() : QStringLiteral("a member of the wrong kind");
+}
+
+} // namespace
+
+class TestSettingsCrash : public QObject {
+    Q_OBJECT
+private slots:
+    void killedWriterLeavesWholeFile();
+};
+
+void TestSettingsCrash::killedWriterLeavesWholeFile()
+{
+    constexpr int kRounds = 30;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brisolo-hud/settings.json"));
+    bool existed = false;
+    bool complete = false;
+
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess writer;
+        // Each round writes on from where the last one's numbers left off,
+        // so the file's content keeps changing from round to round.
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kWriterFlag), path, QString::number(round * 137)});
+        QVERIFY2(writer.waitForStarted(kWait), qPrintable(writer.errorString()));
+        // Every fifth round at once, often before the first write is done;
+        // otherwise somewhere in the first 150 ms of the stream of writes
+        // (with a sync to disk each, they come a few milliseconds apart).
+        if (round % 5 != 0) {
+            QVERIFY(QTest::qWaitFor([&] { return writer.canReadLine() || writer.state() != QProcess::Running; },
+                                    kWait));
+            QTest::qWait(round * 37 % 150);
+        }
+        writer.kill();
+        QVERIFY(writer.waitForFinished(kWait));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        const bool written = writer.readAllStandardOutput().contains("written");
+
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QVERIFY2(!existed && !written, qPrintable(QStringLiteral("round %1: the file is gone").arg(round)));
+            continue;
+        }
+        existed = true;
+        const QByteArray bytes = file.readAll();
+        const QString problem = problemWith(bytes, complete);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(problem)));
+        complete = QJsonDocument::fromJson(bytes).object().size() == kKeys.size();
+    }
+    QVERIFY2(complete, "no round got as far as writing every member");
+    // What is left reads back through the store itself.
+    const SettingsStore store(path);
+    QVERIFY(store.value(kKeys[1]).isArray() && store.value(kKeys[3]).isString());
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], kWriterFlag) == 0)
+        return writeUntilKilled(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    QCoreApplication app(argc, argv);
+    TestSettingsCrash test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingscrash.moc"
