@@ -72,6 +72,12 @@ void prepareOverlay(WId window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
 
+    // Above a focused full-screen window where the window manager allows it:
+    // IceWM's top layer (15, "above all") is above its full-screen layer.
+    // Openbox has no such layer for managed windows and ignores this.
+    const uint32_t aboveAll = 15;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_WIN_LAYER"), XCB_ATOM_CARDINAL, 32, 1, &aboveAll);
+
     // Added to what is there: Qt merges its own ABOVE into the same list on map.
     const xcb_atom_t stateAtom = atom(c, "_NET_WM_STATE");
     QList<xcb_atom_t> states;

@@ -12,7 +12,8 @@ namespace x11 {
 bool displayReachable(const QByteArray& display, QString* why);
 
 // Marks a window that is not mapped yet as one that shows on every
-// workspace and in no taskbar or pager. The window manager drops these
+// workspace, in no taskbar or pager, and above full-screen windows where
+// the window manager allows it. The window manager drops these
 // when the window is withdrawn, so call it before every show.
 void prepareOverlay(WId window);
 
