@@ -48,6 +48,7 @@ class TestDesktop : public QObject {
 private slots:
     void init();
     void cleanup();
+    void showsWithTheRideAndLeavesAfter_data();
     void showsWithTheRideAndLeavesAfter();
     void menuOnRightClickAndDragSaves();
     void trayIconOpensMenu();
@@ -115,12 +116,27 @@ void TestDesktop::expectQuietHud()
     QVERIFY2(err.isEmpty(), err.constData());
 }
 
+void TestDesktop::showsWithTheRideAndLeavesAfter_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::newRow("openbox") << "openbox";
+    // IceWM brings its own taskbar and tray.
+    QTest::newRow("icewm") << "icewm";
+}
+
 void TestDesktop::showsWithTheRideAndLeavesAfter()
 {
-    if (!start())
+    QFETCH(QString, windowManager);
+    if (QStandardPaths::findExecutable(windowManager).isEmpty())
+        QSKIP("window manager not installed");
+    XDesktop::Options options;
+    options.windowManager = windowManager;
+    options.tray = windowManager == "openbox";
+    if (!start(options))
         return;
     // Another program has the focus, as the training application would.
-    desk_->spawn("xmessage", {"-geometry", "400x200+100+100", "front window"});
+    // Where the HUD will come up, so the HUD has to be above it.
+    desk_->spawn("xmessage", {"-geometry", "700x450+550+300", "front window"});
     QTRY_VERIFY(!desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).isEmpty());
     const QString front = desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).split('\n')[0];
     desk_->run("xdotool", {"windowactivate", "--sync", front});
@@ -142,7 +158,8 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     QVERIFY(desk_->property(hud->id, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
     QCOMPARE(desk_->property(hud->id, "_NET_WM_DESKTOP"), QStringLiteral("4294967295"));
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
-    desk_->screenshot("hud-over-window");
+    const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
+    QVERIFY2(shot.pixelColor(center(*hud)).lightness() < 128, "the HUD's dark card is above the white window");
 
     // Still there on another workspace.
     desk_->run("wmctrl", {"-s", "1"});

@@ -74,6 +74,12 @@ XDesktop::XDesktop(const Options& options)
             return;
         }
     }
+    // The HUD's default place depends on the space panels keep for themselves.
+    if (options.windowManager == QLatin1String("icewm")
+        && !waitFor([this] { return workArea().height() > 0 && workArea().height() < 800; }, 10000)) {
+        error_ = QStringLiteral("icewm's taskbar did not come up");
+        return;
+    }
     if (options.compositor)
         spawn(QStringLiteral("xcompmgr"), {});
 }
