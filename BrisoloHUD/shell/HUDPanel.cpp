@@ -57,14 +57,15 @@ void HUDPanel::orderFront()
     if (!isVisible()) {
         winId(); // the native window must exist to carry the properties
         x11::prepareOverlay(winId());
-        show();
+        show(); // mapped on top of its layer
+        return;
     }
     raise();
 }
 
 void HUDPanel::orderOut()
 {
-    pressed_ = dragging_ = false;
+    endDrag();
     hide();
 }
 
@@ -92,7 +93,7 @@ void HUDPanel::mousePressEvent(QMouseEvent* e)
     const bool menuPress = e->button() == Qt::RightButton
                            || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier));
     if (menuPress && contextMenu_) {
-        pressed_ = dragging_ = false;
+        endDrag();
         contextMenu_->popup(e->globalPosition().toPoint());
         e->accept();
         return;
@@ -111,7 +112,7 @@ void HUDPanel::mouseMoveEvent(QMouseEvent* e)
     // Moved by hand: asking the window manager to move it on the press left
     // openbox dragging it after a plain click.
     if (!pressed_ || !(e->buttons() & Qt::LeftButton)) {
-        pressed_ = dragging_ = false;
+        endDrag(); // the release went elsewhere
         return;
     }
     const QPoint delta = e->globalPosition().toPoint() - pressAt_;
@@ -124,12 +125,28 @@ void HUDPanel::mouseMoveEvent(QMouseEvent* e)
 void HUDPanel::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        pressed_ = dragging_ = false;
+        endDrag();
+}
+
+void HUDPanel::endDrag()
+{
+    const bool dragged = dragging_;
+    pressed_ = dragging_ = false;
+    if (dragged)
+        reportMove();
 }
 
 void HUDPanel::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
+    // A drag reports once, where it ends, rather than a settings write for
+    // every pointer motion.
+    if (!dragging_)
+        reportMove();
+}
+
+void HUDPanel::reportMove()
+{
     if (!onMoved_)
         return;
     const QPoint corner = origin::bottomLeft(geometry());

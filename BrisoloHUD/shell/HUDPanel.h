@@ -31,7 +31,8 @@ public:
     QMenu* contextMenu() const { return contextMenu_.get(); }
 
     // From now on every move calls onMoved with the frame's new bottom-left
-    // corner, when it differs from the last one reported or placed.
+    // corner, when it differs from the last one reported or placed; a drag
+    // calls it once, when it ends.
     void reportMoves(std::function<void(QPoint)> onMoved);
 
     void orderFront() override;
@@ -51,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void endDrag();
+    void reportMove();
     void followCompositor();
     void updateMask();
 
