@@ -56,10 +56,7 @@ ReopenListener::ReopenListener(std::function<void()> onReopen, QObject* parent)
 
 bool ReopenListener::listen()
 {
-    const QString path = reopen::socketPath();
-    if (server_->listen(path))
-        return true;
-    // A socket file left by a copy that crashed: nobody answered on it.
-    QLocalServer::removeServer(path);
-    return server_->listen(path);
+    // With an access option Qt makes the socket aside and renames it into
+    // place, which also replaces a file left by a copy that was killed.
+    return server_->listen(reopen::socketPath());
 }
