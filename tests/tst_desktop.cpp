@@ -38,6 +38,26 @@ private:
 
 QPoint center(const XWindow& w) { return w.frame.center(); }
 
+// The card's mean lightness over the middle of the window, where the panel
+// is mostly its dark background whatever the numbers say.
+int cardLightness(const QImage& shot, const XWindow& w)
+{
+    const QRect middle = w.frame.adjusted(w.frame.width() / 4, w.frame.height() / 4, -w.frame.width() / 4,
+                                          -w.frame.height() / 4);
+    qint64 sum = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            sum += shot.pixelColor(x, y).lightness();
+    return int(sum / (qint64(middle.width()) * middle.height()));
+}
+
+// Near the wallpaper: the shadow may tint it a little, a black margin is far off.
+bool nearWallpaper(const QColor& c)
+{
+    const QColor w = XDesktop::wallpaper();
+    return std::abs(c.red() - w.red()) < 48 && std::abs(c.green() - w.green()) < 48 && std::abs(c.blue() - w.blue()) < 48;
+}
+
 // xdotool's "x y" arguments.
 QStringList xy(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
 
@@ -159,7 +179,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     QCOMPARE(desk_->property(hud->id, "_NET_WM_DESKTOP"), QStringLiteral("4294967295"));
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
     const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
-    QVERIFY2(shot.pixelColor(center(*hud)).lightness() < 128, "the HUD's dark card is above the white window");
+    QVERIFY2(cardLightness(shot, *hud) < 128, "the HUD's dark card is above the white window");
 
     // Still there on another workspace.
     desk_->run("wmctrl", {"-s", "1"});
@@ -326,9 +346,9 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     QVERIFY(!shot.isNull());
     // The window's corner lies outside the rounded card: the wallpaper shows there.
     const QColor corner = shot.pixelColor(hud->frame.topLeft() + QPoint(1, 1));
-    QCOMPARE(corner.name(), XDesktop::wallpaper().name());
+    QVERIFY2(nearWallpaper(corner), qPrintable(corner.name()));
     // The card itself is there, darker than the wallpaper.
-    QVERIFY(shot.pixelColor(center(*hud)).lightness() < XDesktop::wallpaper().lightness());
+    QVERIFY(cardLightness(shot, *hud) < XDesktop::wallpaper().lightness());
     expectQuietHud();
 }
 
