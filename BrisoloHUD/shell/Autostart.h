@@ -1,8 +1,4 @@
-// Starting the HUD at login through the user's XDG autostart folder, and the
-// texts that the command line prints: --help and --version.
-//
-// Main handles "--snapshot" first; these only apply when the snapshot mode is
-// not entered, so they never change what a snapshot does.
+// Starting the HUD at login through the user's XDG autostart folder.
 #pragma once
 
 #include <QString>
@@ -19,9 +15,3 @@ QString autostartEntry(const QString& exec);
 // removes it, and is content when there is none. False with `*error` set,
 // naming the file and the cause, when the folder or file cannot be changed.
 bool setAutostart(bool on, const QString& exec, QString* error);
-
-// What "--help" prints, ending in a line break.
-QString helpText();
-
-// What "--version" prints, ending in a line break.
-QString versionText();

@@ -1,23 +1,101 @@
 #include "shell/Main.h"
 
-#include "feed/Server.h"
+#include "shell/App.h"
+#include "shell/Autostart.h"
+#include "shell/DisplayChoice.h"
+#include "shell/Reopen.h"
+#include "shell/Usage.h"
+#include "shell/X11Desktop.h"
 #include "snapshot/Snapshot.h"
-#include "state/Model.h"
-#include "state/SettingsStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+void fail(const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
+
+void print(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
+
+// The program's own absolute path, from /proc so no QCoreApplication is needed.
+QString ownPath(const char* argv0)
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return exe.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath() : exe;
+}
+
+// --help, --version and --autostart: answered without starting the tray
+// application. Nothing when none of them is given.
+std::optional<int> runFlags(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            print(helpText());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            print(versionText());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--autostart") == 0) {
+            const char* what = i + 1 < argc ? argv[i + 1] : "";
+            if (std::strcmp(what, "on") != 0 && std::strcmp(what, "off") != 0) {
+                fail(QStringLiteral("brisolo-hud: --autostart takes on or off"));
+                return 2;
+            }
+            QString error;
+            if (!setAutostart(std::strcmp(what, "on") == 0, ownPath(argv[0]), &error)) {
+                fail(QStringLiteral("brisolo-hud: ") + error);
+                return 1;
+            }
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int Main::run(int argc, char** argv)
 {
     if (readSnapshotRequest(argumentList(argc, argv)))
         return runSnapshot(argc, argv);
+    if (const std::optional<int> status = runFlags(argc, argv))
+        return *status;
 
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("brisolo-hud"));
-    SettingsStore store;
-    Model model(store);
-    // Until there is a window to show them, ride updates only reach the model.
-    Server server([&model](const RideState& s) { model.setState(s); });
-    server.start();
-    return app.exec();
+    const DisplayEnv env = DisplayEnv::current();
+    const DisplayChoice choice = chooseDisplay(env);
+    if (!choice.error.isEmpty()) {
+        fail(choice.error);
+        return 1;
+    }
+    if (choice.needsX) {
+        QString why;
+        if (!x11::displayReachable(env.display, &why)) {
+            fail(QStringLiteral("brisolo-hud: cannot open display \"%1\": %2; check that the desktop session "
+                                "is running and DISPLAY names it")
+                     .arg(QString::fromLocal8Bit(env.display), why));
+            return 1;
+        }
+    }
+    if (choice.forceXcb)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brisolo-hud"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brisolo HUD"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (reopen::askRunningCopy())
+        return 0;
+
+    App app;
+    app.launch();
+    ReopenListener listener([&app] { app.reopen(); });
+    listener.listen();
+    return qapp.exec();
 }

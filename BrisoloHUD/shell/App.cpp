@@ -1,0 +1,105 @@
+#include "shell/App.h"
+
+#include "feed/Server.h"
+#include "shell/BicyclistIcon.h"
+#include "shell/Commands.h"
+#include "shell/HUDPanel.h"
+#include "shell/MenuBuilder.h"
+#include "shell/Origin.h"
+#include "shell/StatusMenu.h"
+#include "state/Intake.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+App::App() : model_(store_) {}
+
+App::~App() = default;
+
+void App::launch()
+{
+    panel_ = std::make_unique<HUDPanel>(model_);
+    intake_ = std::make_unique<Intake>(model_, *panel_);
+    commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
+    placePanel();
+
+    status_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
+    status_->setToolTip(QStringLiteral("Brisolo HUD"));
+    connect(status_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
+    rebuildMenu();
+    status_->show();
+
+    QPointer<App> self(this);
+    server_ = new Server([self](const RideState& s) {
+        if (self)
+            self->intake_->got(s);
+    }, Server::kPort, this);
+    server_->start();
+
+    auto* timer = new QTimer(this);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, [this] { intake_->watchdog(); });
+    timer->start();
+}
+
+void App::reopen() { commands_->showNow(); }
+
+void App::placePanel()
+{
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect();
+
+    const QSize size = panel_->size();
+    if (const auto corner = origin::place(store_.value(QStringLiteral("origin")), size, screens, available))
+        panel_->move(origin::frameAt(*corner, size).topLeft());
+
+    // Registered after placing, so placing writes nothing.
+    panel_->reportMoves([this](QPoint corner) { store_.setValue(QStringLiteral("origin"), origin::format(corner)); });
+}
+
+void App::rebuildMenu()
+{
+    const QList<MenuEntry> entries = statusmenu::build(model_);
+    const MenuRunner run = [this](MenuCommand c, const QVariant& v) { commands_->run(c, v); };
+
+    std::unique_ptr<QMenu> menu = buildMenu(entries, run);
+    liveItem_ = menu->actions().value(0);
+    menuWillOpen();
+    connect(menu.get(), &QMenu::aboutToShow, this, &App::menuWillOpen);
+    status_->setContextMenu(menu.get());
+    // The old menu may be the one whose item is running right now.
+    if (statusMenu_)
+        statusMenu_.release()->deleteLater();
+    statusMenu_ = std::move(menu);
+
+    // The window's copy keeps its own first line; it is retitled as it opens
+    // too, or it would still say "Waiting" over a HUD showing a ride.
+    std::unique_ptr<QMenu> copy = buildMenu(entries, run);
+    QMenu* copyMenu = copy.get();
+    connect(copyMenu, &QMenu::aboutToShow, this, [this, copyMenu] {
+        if (QAction* line = copyMenu->actions().value(0))
+            line->setText(statusmenu::statusLine(model_.live()));
+    });
+    panel_->setContextMenu(std::move(copy));
+}
+
+void App::menuWillOpen()
+{
+    if (liveItem_)
+        liveItem_->setText(statusmenu::statusLine(model_.live()));
+}
+
+void App::trayActivated(int reason)
+{
+    // The right click opens the context menu by itself; a left click should too.
+    if (reason == QSystemTrayIcon::Trigger && statusMenu_)
+        statusMenu_->popup(QCursor::pos());
+}

@@ -1,0 +1,51 @@
+// The tray application: owns the model and builds, at launch and in this
+// order, the HUD window (placed, not shown), the tray icon, the menu, the
+// feed listener feeding the intake, and the one-second watchdog. Nothing is
+// torn down before the process ends.
+#pragma once
+
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Commands;
+class HUDPanel;
+class Intake;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class Server;
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    void launch();
+    // Another start of the program while this one runs.
+    void reopen();
+
+    HUDPanel* panel() const { return panel_.get(); }
+
+private:
+    void placePanel();
+    void rebuildMenu();
+    // Retitles the status line as the tray menu opens.
+    void menuWillOpen();
+    void trayActivated(int reason);
+
+    SettingsStore store_;
+    Model model_;
+    std::unique_ptr<HUDPanel> panel_;
+    std::unique_ptr<Intake> intake_;
+    std::unique_ptr<Commands> commands_;
+    std::unique_ptr<QSystemTrayIcon> status_;
+    std::unique_ptr<QMenu> statusMenu_;
+    QPointer<QAction> liveItem_;
+    Server* server_ = nullptr;
+};

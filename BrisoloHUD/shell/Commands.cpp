@@ -1,0 +1,94 @@
+#include "shell/Commands.h"
+
+#include "state/HudWindow.h"
+#include "state/Intake.h"
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QTimer>
+
+namespace {
+
+double numberOr(const QVariant& v, double fallback)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        return fallback;
+    }
+}
+
+} // namespace
+
+Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
+                   std::function<void()> rebuildMenu, QObject* parent)
+    : QObject(parent), model_(model), store_(store), intake_(intake), window_(window),
+      rebuildMenu_(std::move(rebuildMenu))
+{
+}
+
+void Commands::run(MenuCommand command, const QVariant& value)
+{
+    switch (command) {
+    case MenuCommand::None: return;
+    case MenuCommand::SetOpacity: setOpacity(value); return;
+    case MenuCommand::SetScale: setScale(value); return;
+    case MenuCommand::ToggleBlock: toggleBlock(value); return;
+    case MenuCommand::HideNow: hideNow(); return;
+    case MenuCommand::ShowNow: showNow(); return;
+    case MenuCommand::Quit: QCoreApplication::quit(); return;
+    }
+}
+
+void Commands::toggleBlock(const QVariant& key)
+{
+    if (key.typeId() != QMetaType::QString)
+        return;
+    QSet<QString> hidden = model_.hidden();
+    if (!hidden.remove(key.toString()))
+        hidden.insert(key.toString());
+    model_.setHidden(hidden);
+
+    // Every member goes back, keys this version draws no item for included.
+    QJsonArray stored;
+    for (const QString& k : hidden)
+        stored.append(k);
+    store_.setValue(QStringLiteral("hiddenBlocks"), stored);
+    refit();
+    rebuildMenu_();
+}
+
+void Commands::setScale(const QVariant& scale)
+{
+    model_.setScale(numberOr(scale, Model::kDefaultScale));
+    store_.setValue(QStringLiteral("scale"), model_.scale());
+    refit();
+    rebuildMenu_();
+}
+
+void Commands::setOpacity(const QVariant& opacity)
+{
+    model_.setOpacity(numberOr(opacity, Model::kDefaultOpacity));
+    store_.setValue(QStringLiteral("opacity"), model_.opacity());
+    rebuildMenu_();
+}
+
+void Commands::hideNow() { intake_.hideNow(); }
+
+void Commands::showNow() { intake_.showNow(); }
+
+void Commands::refit()
+{
+    // The frame is read now and the Panel measured later, once the model's
+    // change has been taken in; the context object drops the step if we go.
+    const QRect old = window_.frame();
+    QTimer::singleShot(0, this, [this, old] { window_.setFrame(keepBottomRight(old, window_.fittingSize())); });
+}

@@ -1,0 +1,44 @@
+// What the status menu's items do. Each command changes the model, writes the
+// changed setting at once, and rebuilds the whole menu so its check marks
+// follow; the size-changing ones refit the window in a deferred step.
+#pragma once
+
+#include "shell/MenuEntry.h"
+
+#include <QObject>
+
+#include <functional>
+
+class HudWindow;
+class Intake;
+class Model;
+class SettingsStore;
+
+class Commands : public QObject {
+    Q_OBJECT
+public:
+    Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
+             std::function<void()> rebuildMenu, QObject* parent = nullptr);
+
+    // A chosen menu item: its command with the value it carries.
+    void run(MenuCommand command, const QVariant& value);
+
+    // Inserts or removes a block key; anything but a string does nothing.
+    void toggleBlock(const QVariant& key);
+    // A value that is not a number gives 1.0.
+    void setScale(const QVariant& scale);
+    // A value that is not a number gives 0.82. Never changes the frame.
+    void setOpacity(const QVariant& opacity);
+    void hideNow();
+    void showNow();
+    // Fits the window to the Panel once the current work has returned, keeping
+    // the bottom-right corner of the frame it has now.
+    void refit();
+
+private:
+    Model& model_;
+    SettingsStore& store_;
+    Intake& intake_;
+    HudWindow& window_;
+    std::function<void()> rebuildMenu_;
+};

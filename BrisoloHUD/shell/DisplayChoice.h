@@ -1,0 +1,26 @@
+// Which Qt platform the tray application runs on, decided before Qt starts
+// so that a missing display gives one clear line instead of Qt's abort.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct DisplayEnv {
+    QByteArray qpaPlatform; // QT_QPA_PLATFORM
+    QByteArray display;     // DISPLAY
+    QByteArray waylandDisplay; // WAYLAND_DISPLAY
+
+    static DisplayEnv current();
+};
+
+struct DisplayChoice {
+    // Set QT_QPA_PLATFORM=xcb: a Wayland client can neither place itself nor
+    // stay above others, so a Wayland session with XWayland runs us on X11.
+    bool forceXcb = false;
+    // The X server at `display` must answer before Qt starts.
+    bool needsX = false;
+    // Non-empty: there is no display; print this and exit 1.
+    QString error;
+};
+
+DisplayChoice chooseDisplay(const DisplayEnv& env);

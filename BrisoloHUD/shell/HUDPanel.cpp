@@ -1,0 +1,182 @@
+#include "shell/HUDPanel.h"
+
+#include "shell/Origin.h"
+#include "shell/X11Desktop.h"
+#include "state/Model.h"
+#include "views/Panel.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+HUDPanel::HUDPanel(Model& model, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      model_(model)
+{
+    setWindowTitle(QStringLiteral("Brisolo HUD"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    resize(kInitialSize);
+    connect(&model_, &Model::changed, this, [this] {
+        updateMask(); // the card's outline may follow the settings
+        update();
+    });
+
+    // No X11 notice tells when a compositor comes or goes without XFixes;
+    // asking once a second costs one round trip.
+    followCompositor();
+    compositorPoll_ = new QTimer(this);
+    compositorPoll_->setInterval(1000);
+    connect(compositorPoll_, &QTimer::timeout, this, &HUDPanel::followCompositor);
+    compositorPoll_->start();
+}
+
+HUDPanel::~HUDPanel() = default;
+
+void HUDPanel::setContextMenu(std::unique_ptr<QMenu> menu)
+{
+    // The old copy may be the one whose item is running right now.
+    if (contextMenu_)
+        contextMenu_.release()->deleteLater();
+    contextMenu_ = std::move(menu);
+}
+
+void HUDPanel::reportMoves(std::function<void(QPoint)> onMoved)
+{
+    lastCorner_ = origin::bottomLeft(geometry());
+    onMoved_ = std::move(onMoved);
+}
+
+void HUDPanel::orderFront()
+{
+    if (!isVisible()) {
+        winId(); // the native window must exist to carry the properties
+        x11::prepareOverlay(winId());
+        show(); // mapped on top of its layer
+        return;
+    }
+    raise();
+}
+
+void HUDPanel::orderOut()
+{
+    endDrag();
+    hide();
+}
+
+void HUDPanel::setFrame(const QRect& r)
+{
+    setGeometry(r);
+    if (isVisible())
+        repaint();
+}
+
+QSize HUDPanel::fittingSize() const
+{
+    const QSizeF s = Panel(model_).naturalSize();
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
+}
+
+void HUDPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Panel(model_).draw(p, opaqueCard_);
+}
+
+void HUDPanel::mousePressEvent(QMouseEvent* e)
+{
+    const bool menuPress = e->button() == Qt::RightButton
+                           || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier));
+    if (menuPress && contextMenu_) {
+        endDrag();
+        contextMenu_->popup(e->globalPosition().toPoint());
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::LeftButton) {
+        pressed_ = true;
+        dragging_ = false;
+        pressAt_ = e->globalPosition().toPoint();
+        startPos_ = pos();
+    }
+    e->accept();
+}
+
+void HUDPanel::mouseMoveEvent(QMouseEvent* e)
+{
+    // Moved by hand: asking the window manager to move it on the press left
+    // openbox dragging it after a plain click.
+    if (!pressed_ || !(e->buttons() & Qt::LeftButton)) {
+        endDrag(); // the release went elsewhere
+        return;
+    }
+    const QPoint delta = e->globalPosition().toPoint() - pressAt_;
+    if (!dragging_ && delta.manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    move(startPos_ + delta);
+}
+
+void HUDPanel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        endDrag();
+}
+
+void HUDPanel::endDrag()
+{
+    const bool dragged = dragging_;
+    pressed_ = dragging_ = false;
+    if (dragged)
+        reportMove();
+}
+
+void HUDPanel::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // A drag reports once, where it ends, rather than a settings write for
+    // every pointer motion.
+    if (!dragging_)
+        reportMove();
+}
+
+void HUDPanel::reportMove()
+{
+    if (!onMoved_)
+        return;
+    const QPoint corner = origin::bottomLeft(geometry());
+    if (corner == lastCorner_)
+        return; // shown where it was placed, or resized about that corner
+    lastCorner_ = corner;
+    onMoved_(corner);
+}
+
+void HUDPanel::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    updateMask();
+}
+
+void HUDPanel::followCompositor()
+{
+    const bool opaque = !x11::compositorRunning() && QGuiApplication::platformName() == QLatin1String("xcb");
+    if (opaque == opaqueCard_)
+        return;
+    opaqueCard_ = opaque;
+    updateMask();
+    update();
+}
+
+void HUDPanel::updateMask()
+{
+    if (!opaqueCard_) {
+        clearMask();
+        return;
+    }
+    setMask(QRegion(Panel(model_).cardShape().toFillPolygon().toPolygon()));
+}

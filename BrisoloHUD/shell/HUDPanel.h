@@ -1,0 +1,72 @@
+// The HUD window: a frameless, translucent card above the other windows, on
+// every workspace, in no taskbar, never focused. Drag it anywhere to move it;
+// a right press, or Ctrl with a left press, pops up its copy of the menu.
+// Without a compositor clear pixels would show black, so it then draws the
+// card opaque and clips the window to the card's shape.
+#pragma once
+
+#include "state/HudWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Model;
+class QMenu;
+class QTimer;
+
+class HUDPanel : public QWidget, public HudWindow {
+    Q_OBJECT
+public:
+    // The size the window has until the first update fits it.
+    static constexpr QSize kInitialSize{430, 220};
+
+    explicit HUDPanel(Model& model, QWidget* parent = nullptr);
+    ~HUDPanel() override;
+
+    // Replaces the menu popped up on the window; the window owns it.
+    void setContextMenu(std::unique_ptr<QMenu> menu);
+    QMenu* contextMenu() const { return contextMenu_.get(); }
+
+    // From now on every move calls onMoved with the frame's new bottom-left
+    // corner, when it differs from the last one reported or placed; a drag
+    // calls it once, when it ends.
+    void reportMoves(std::function<void(QPoint)> onMoved);
+
+    void orderFront() override;
+    void orderOut() override;
+    QRect frame() const override { return geometry(); }
+    void setFrame(const QRect& r) override;
+    QSize fittingSize() const override;
+
+    bool opaqueCard() const { return opaqueCard_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void endDrag();
+    void reportMove();
+    void followCompositor();
+    void updateMask();
+
+    Model& model_;
+    std::unique_ptr<QMenu> contextMenu_;
+    std::function<void(QPoint)> onMoved_;
+    QPoint lastCorner_;
+    bool opaqueCard_ = false;
+    QTimer* compositorPoll_ = nullptr;
+
+    // A left press starts a possible drag; it moves only past the drag distance.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressAt_;
+    QPoint startPos_;
+};

@@ -1,0 +1,28 @@
+// The status menu as plain data: what each item says, does and shows. Built
+// fresh from the model after every command; turned into QMenus by MenuBuilder.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+enum class MenuCommand { None, SetOpacity, SetScale, ToggleBlock, HideNow, ShowNow, Quit };
+
+struct MenuEntry {
+    enum class Kind { Item, Separator, Submenu };
+
+    Kind kind = Kind::Item;
+    QString title;
+    MenuCommand command = MenuCommand::None;
+    // The chosen value handed to the command: a number or a block key.
+    QVariant value;
+    // Choices in the submenus show a check state; other items none.
+    bool checkable = false;
+    bool checked = false;
+    QKeySequence shortcut;
+    QList<MenuEntry> submenu;
+
+    // An item with neither a command nor a submenu cannot be chosen.
+    bool enabled() const { return kind == Kind::Submenu || command != MenuCommand::None; }
+};

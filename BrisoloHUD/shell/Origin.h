@@ -1,0 +1,37 @@
+// Where the HUD window goes at start. The stored "origin" is the window's
+// bottom-left corner in Qt's global coordinates, as text "{x, y}".
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+namespace origin {
+
+QString format(const QPoint& corner);
+// Reads "{x, y}"; fractions are rounded. Anything else gives nothing.
+std::optional<QPoint> parse(const QString& text);
+
+// 450 left of the available area's right edge, 40 above its bottom edge.
+QPoint defaultFor(const QRect& available);
+
+// The bottom-left corner for a window of `size`: the stored one when some
+// part of the window would lie on one of `screens`, else the default. A
+// corner that leaves the HUD on no screen (a monitor since unplugged) would
+// lose it for good. Nothing when there is no screen at all.
+std::optional<QPoint> place(const QJsonValue& stored, const QSize& size, const QList<QRect>& screens,
+                            const QRect& available);
+
+// The frame of a window of `size` whose bottom-left corner is `corner`.
+inline QRect frameAt(const QPoint& corner, const QSize& size)
+{
+    return {corner.x(), corner.y() - size.height(), size.width(), size.height()};
+}
+
+inline QPoint bottomLeft(const QRect& frame) { return {frame.x(), frame.y() + frame.height()}; }
+
+} // namespace origin

@@ -1,0 +1,28 @@
+#include "shell/Usage.h"
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: brisolo-hud\n"
+        "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
+        "       brisolo-hud --autostart on|off\n"
+        "       brisolo-hud --help | --version\n"
+        "\n"
+        "Shows the numbers of a running indoor ride in a small translucent card that floats\n"
+        "above every window. The training application sends them as JSON over a WebSocket to\n"
+        "ws://127.0.0.1:47629. The HUD lives in the system tray; starting it again while it\n"
+        "runs shows the card.\n"
+        "\n"
+        "  --snapshot FILE     draw the HUD once with sample numbers into the PNG FILE, then end\n"
+        "    workout           with a workout in progress\n"
+        "    hide=KEYS         without the blocks named, comma-separated: hr,cad,workout,stats,wbal\n"
+        "    scale=FACTOR      at this size (1 is normal, 1.5 half as big again)\n"
+        "  --autostart on|off  start the HUD when you log in, or stop doing so\n"
+        "  --help              show this help\n"
+        "  --version           show the version\n"
+        "\n"
+        "Settings: ${XDG_CONFIG_HOME:-~/.config}/brisolo-hud/settings.json\n"
+        "Try it without a ride: brisolo-sim plays a simulated one to the HUD.\n");
+}
+
+QString versionText() { return QStringLiteral("brisolo-hud " BRISOLO_VERSION "\n"); }

@@ -1,0 +1,20 @@
+// A HUD window without a screen: records what the rules asked of it.
+#pragma once
+
+#include "state/HudWindow.h"
+
+class FakeHudWindow : public HudWindow {
+public:
+    void orderFront() override { visible = true; ++fronts; }
+    void orderOut() override { visible = false; ++outs; }
+    QRect frame() const override { return rect; }
+    void setFrame(const QRect& r) override { rect = r; ++resizes; }
+    QSize fittingSize() const override { return fitting; }
+
+    bool visible = false;
+    int fronts = 0;
+    int outs = 0;
+    int resizes = 0;
+    QRect rect{990, 640, 430, 220};
+    QSize fitting{324, 180};
+};

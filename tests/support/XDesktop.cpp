@@ -1,0 +1,244 @@
+#include "XDesktop.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QThread>
+#include <QColor>
+#include <QImage>
+
+namespace {
+
+constexpr quint16 kFeedPort = 47629;
+const QColor kWallpaper(0x3a, 0x7b, 0xd5);
+
+bool portFree()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, kFeedPort);
+}
+
+void stop(QProcess* p)
+{
+    if (p->state() == QProcess::NotRunning)
+        return;
+    p->terminate();
+    if (!p->waitForFinished(2000)) {
+        p->kill();
+        p->waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+XDesktop::XDesktop(const Options& options)
+{
+    // Xvfb picks a free display itself and writes its number once it is ready.
+    auto* x = spawn(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    QByteArray number;
+    if (!waitFor([&] { x->waitForReadyRead(100); number += x->readAllStandardOutput(); return number.contains('\n'); },
+                 10000)) {
+        error_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(x->readAllStandardError());
+        return;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    env_ = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"})
+        env_.remove(QString::fromLatin1(name));
+    env_.insert(QStringLiteral("DISPLAY"), display_);
+    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+
+    spawn(options.windowManager, {});
+    if (!waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000)) {
+        error_ = options.windowManager + QStringLiteral(" did not start");
+        return;
+    }
+    // A plain wallpaper, so a black margin around the card would show.
+    const QString wallpaper = runtime_.path() + QStringLiteral("/wallpaper.png");
+    run("convert", {"-size", "1280x800", "xc:" + kWallpaper.name(), wallpaper});
+    run("feh", {"--no-fehbg", "--bg-fill", wallpaper});
+    if (options.tray) {
+        spawn(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                                         "--height", "28", "--SetDockType", "true", "--SetPartialStrut", "true",
+                                         "--transparent", "false", "--tint", "0x303030"});
+        if (!waitFor([this] { return !run("xdotool", {"search", "--onlyvisible", "--class", "^trayer$"}).isEmpty(); },
+                     10000)) {
+            error_ = QStringLiteral("trayer did not start");
+            return;
+        }
+    }
+    // The HUD's default place depends on the space panels keep for themselves.
+    if (options.windowManager == QLatin1String("icewm")
+        && !waitFor([this] { return workArea().height() > 0 && workArea().height() < 800; }, 10000)) {
+        error_ = QStringLiteral("icewm's taskbar did not come up");
+        return;
+    }
+    if (options.compositor)
+        spawn(QStringLiteral("xcompmgr"), {});
+}
+
+XDesktop::~XDesktop()
+{
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
+        stop(it->get());
+}
+
+QString XDesktop::settingsFile() const { return config_.path() + QStringLiteral("/brisolo-hud/settings.json"); }
+
+void XDesktop::writeSettings(const QByteArray& json) const
+{
+    QDir().mkpath(config_.path() + QStringLiteral("/brisolo-hud"));
+    QFile f(settingsFile());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(json);
+}
+
+QByteArray XDesktop::readSettings() const
+{
+    QFile f(settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString XDesktop::run(const QString& program, const QStringList& args, int* exitCode) const
+{
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        p.kill();
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QProcess* XDesktop::spawn(const QString& program, const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_);
+    p->start(program, args);
+    p->waitForStarted(5000);
+    processes_.push_back(std::move(p));
+    return processes_.back().get();
+}
+
+QProcess* XDesktop::startHud(const QStringList& args)
+{
+    // Another test on this machine may hold the feed port for a moment.
+    if (!waitFor(portFree, 30000))
+        return nullptr;
+    hud_ = spawn(testenv::hudBinary(), args);
+    waitFor([this] { return !portFree() || hud_->state() == QProcess::NotRunning; }, 10000);
+    return hud_;
+}
+
+void XDesktop::stopHud()
+{
+    if (hud_)
+        stop(hud_);
+}
+
+QList<XWindow> XDesktop::hudWindows() const
+{
+    QList<XWindow> out;
+    const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--classname", "^brisolo-hud$"})
+                                .split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression field(QStringLiteral(R"(^\s*([A-Za-z -]+):\s+(\S+))"),
+                                          QRegularExpression::MultilineOption);
+    for (const QString& id : ids) {
+        XWindow w;
+        w.id = id.toULongLong();
+        QRect r;
+        auto it = field.globalMatch(run("xwininfo", {"-id", id}));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString key = m.captured(1).trimmed();
+            const QString value = m.captured(2);
+            if (key == "Absolute upper-left X")
+                r.moveLeft(value.toInt());
+            else if (key == "Absolute upper-left Y")
+                r.moveTop(value.toInt());
+            else if (key == "Width")
+                r.setWidth(value.toInt());
+            else if (key == "Height")
+                r.setHeight(value.toInt());
+            else if (key == "Override Redirect State")
+                w.overrideRedirect = value == "yes";
+            else if (key == "Map State" && value != "IsViewable")
+                w.id = 0;
+        }
+        w.frame = r;
+        if (w.id)
+            out << w;
+    }
+    return out;
+}
+
+std::optional<XWindow> XDesktop::hudPanel() const
+{
+    for (const XWindow& w : hudWindows())
+        if (!w.overrideRedirect)
+            return w;
+    return std::nullopt;
+}
+
+std::optional<XWindow> XDesktop::popupMenu() const
+{
+    // Menus and the embedded tray icon are both unmanaged; the icon is small.
+    for (const XWindow& w : hudWindows())
+        if (w.overrideRedirect && w.frame.width() > 80)
+            return w;
+    return std::nullopt;
+}
+
+std::optional<XWindow> XDesktop::trayIcon() const
+{
+    for (const XWindow& w : hudWindows())
+        if (w.overrideRedirect && w.frame.width() <= 80 && w.frame.top() < 40)
+            return w;
+    return std::nullopt;
+}
+
+QRect XDesktop::workArea() const
+{
+    const QString v = run("xprop", {"-root", "_NET_WORKAREA"}).section('=', 1);
+    const QStringList n = v.split(',', Qt::SkipEmptyParts);
+    if (n.size() < 4)
+        return {};
+    return {n[0].trimmed().toInt(), n[1].trimmed().toInt(), n[2].trimmed().toInt(), n[3].trimmed().toInt()};
+}
+
+quint64 XDesktop::activeWindow() const { return run("xdotool", {"getactivewindow"}).trimmed().toULongLong(); }
+
+QString XDesktop::property(quint64 window, const QString& name) const
+{
+    return run("xprop", {"-id", QString::number(window), name}).section('=', 1).trimmed();
+}
+
+QColor XDesktop::wallpaper() { return kWallpaper; }
+
+QString XDesktop::screenshot(const QString& name) const
+{
+    const QString path = QStringLiteral(BRISOLO_BUILD_DIR) + QStringLiteral("/screenshots/") + name + ".png";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    run("import", {"-window", "root", path});
+    return path;
+}
+
+bool XDesktop::waitFor(const std::function<bool()>& ready, int ms) const
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ready()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}

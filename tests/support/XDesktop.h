@@ -1,0 +1,88 @@
+// A throwaway X desktop for end-to-end tests: Xvfb on a free display, a real
+// window manager, optionally an XEmbed tray and a compositor, and the real
+// brisolo-hud program. Everything it starts is killed when it goes.
+#pragma once
+
+#include <QColor>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct XWindow {
+    quint64 id = 0;
+    QRect frame; // root coordinates
+    bool overrideRedirect = false;
+};
+
+class XDesktop {
+public:
+    struct Options {
+        QString windowManager = QStringLiteral("openbox");
+        bool tray = true;
+        bool compositor = true;
+    };
+
+    XDesktop() : XDesktop(Options{}) {}
+    explicit XDesktop(const Options& options);
+    ~XDesktop();
+
+    bool ok() const { return error_.isEmpty(); }
+    QString error() const { return error_; }
+    QString display() const { return display_; }
+
+    // The environment the program and the X tools run with: this display,
+    // private settings and runtime folders, no Wayland, no session bus.
+    QProcessEnvironment environment() const { return env_; }
+    QString settingsFile() const;
+    void writeSettings(const QByteArray& json) const;
+    QByteArray readSettings() const;
+
+    // Runs an X tool on this display; its standard output.
+    QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) const;
+    // Starts a long-lived client that is killed with the desktop.
+    QProcess* spawn(const QString& program, const QStringList& args);
+
+    // The real program; waits until its feed port takes connections. Null
+    // when another program kept the port.
+    QProcess* startHud(const QStringList& args = {});
+    // Stops it as a user's logout would, and waits for it to go.
+    void stopHud();
+    QProcess* hud() const { return hud_; }
+
+    // Visible windows of the program.
+    QList<XWindow> hudWindows() const;
+    // The HUD itself (a managed window), if it is on screen.
+    std::optional<XWindow> hudPanel() const;
+    // An open popup menu of the program, if any.
+    std::optional<XWindow> popupMenu() const;
+    // The program's tray icon, embedded in the tray.
+    std::optional<XWindow> trayIcon() const;
+
+    // _NET_WORKAREA of the first desktop.
+    QRect workArea() const;
+    quint64 activeWindow() const;
+    // xprop's value text for one property of a window.
+    QString property(quint64 window, const QString& name) const;
+
+    // Saves the whole screen under build/screenshots/; the file's path.
+    QString screenshot(const QString& name) const;
+    static QColor wallpaper();
+
+private:
+    bool waitFor(const std::function<bool()>& ready, int ms) const;
+
+    QString error_;
+    QString display_;
+    QTemporaryDir config_;
+    QTemporaryDir runtime_;
+    QProcessEnvironment env_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    QProcess* hud_ = nullptr;
+};

@@ -1,0 +1,356 @@
+// The real program on a real X desktop (Xvfb, openbox, trayer, xcompmgr),
+// fed over the real WebSocket port like the training application does.
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebSocket>
+#include <QtTest>
+
+namespace {
+
+// A ride feed as the training application sends it: one JSON object a message.
+class Feed {
+public:
+    bool open()
+    {
+        ws_.open(QUrl(QStringLiteral("ws://127.0.0.1:47629/")));
+        QElapsedTimer t;
+        t.start();
+        while (ws_.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
+            QTest::qWait(20);
+        return ws_.state() == QAbstractSocket::ConnectedState;
+    }
+    void send(int power)
+    {
+        const QJsonObject o{{"power", power}, {"zone", "Z3"}, {"hr", "142"}, {"cad", "91"}, {"time", "12:04"}};
+        ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        ws_.flush();
+        QTest::qWait(10);
+    }
+
+private:
+    QWebSocket ws_;
+};
+
+QPoint center(const XWindow& w) { return w.frame.center(); }
+
+// The card's mean lightness over the middle of the window, where the panel
+// is mostly its dark background whatever the numbers say.
+int cardLightness(const QImage& shot, const XWindow& w)
+{
+    const QRect middle = w.frame.adjusted(w.frame.width() / 4, w.frame.height() / 4, -w.frame.width() / 4,
+                                          -w.frame.height() / 4);
+    qint64 sum = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            sum += shot.pixelColor(x, y).lightness();
+    return int(sum / (qint64(middle.width()) * middle.height()));
+}
+
+// Near the wallpaper: the shadow may tint it a little, a black margin is far off.
+bool nearWallpaper(const QColor& c)
+{
+    const QColor w = XDesktop::wallpaper();
+    return std::abs(c.red() - w.red()) < 48 && std::abs(c.green() - w.green()) < 48 && std::abs(c.blue() - w.blue()) < 48;
+}
+
+// xdotool's "x y" arguments.
+QStringList xy(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void showsWithTheRideAndLeavesAfter_data();
+    void showsWithTheRideAndLeavesAfter();
+    void menuOnRightClickAndDragSaves();
+    void trayIconOpensMenu();
+    void secondStartShowsHud();
+    void storedPlaceOffEveryScreen();
+    void noBlackMarginWithoutCompositor_data();
+    void noBlackMarginWithoutCompositor();
+
+private:
+    // Starts the desktop and the program; false (test failed) when either cannot start.
+    bool start(const XDesktop::Options& options = {});
+    // Sends one message and waits for the HUD.
+    std::optional<XWindow> showByMessage();
+    // The program wrote nothing to its standard error: no Qt warnings either.
+    void expectQuietHud();
+
+    std::unique_ptr<XDesktop> desk_;
+    std::unique_ptr<Feed> feed_;
+};
+
+void TestDesktop::init()
+{
+    // Tools this test drives; CI installs them with the rest.
+    for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+}
+
+void TestDesktop::cleanup()
+{
+    feed_.reset();
+    desk_.reset();
+}
+
+bool TestDesktop::start(const XDesktop::Options& options)
+{
+    desk_ = std::make_unique<XDesktop>(options);
+    if (!desk_->ok()) {
+        QTest::qFail(qPrintable(desk_->error()), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+std::optional<XWindow> TestDesktop::showByMessage()
+{
+    if (!feed_) {
+        feed_ = std::make_unique<Feed>();
+        if (!feed_->open())
+            return std::nullopt;
+    }
+    feed_->send(250);
+    QElapsedTimer t;
+    t.start();
+    std::optional<XWindow> hud;
+    while (!(hud = desk_->hudPanel()) && t.elapsed() < 5000)
+        QTest::qWait(50);
+    return hud;
+}
+
+void TestDesktop::expectQuietHud()
+{
+    // No allowed warnings so far: anything on standard error is a fault.
+    const QByteArray err = desk_->hud()->readAllStandardError();
+    QVERIFY2(err.isEmpty(), err.constData());
+}
+
+void TestDesktop::showsWithTheRideAndLeavesAfter_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::newRow("openbox") << "openbox";
+    // IceWM brings its own taskbar and tray.
+    QTest::newRow("icewm") << "icewm";
+}
+
+void TestDesktop::showsWithTheRideAndLeavesAfter()
+{
+    QFETCH(QString, windowManager);
+    if (QStandardPaths::findExecutable(windowManager).isEmpty())
+        QSKIP("window manager not installed");
+    XDesktop::Options options;
+    options.windowManager = windowManager;
+    options.tray = windowManager == "openbox";
+    if (!start(options))
+        return;
+    // Another program has the focus, as the training application would.
+    // Where the HUD will come up, so the HUD has to be above it.
+    desk_->spawn("xmessage", {"-geometry", "700x450+550+300", "front window"});
+    QTRY_VERIFY(!desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).isEmpty());
+    const QString front = desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).split('\n')[0];
+    desk_->run("xdotool", {"windowactivate", "--sync", front});
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QTest::qWait(1500);
+    QVERIFY2(!desk_->hudPanel(), "no HUD before the first message");
+
+    const auto hud = showByMessage();
+    QVERIFY(hud);
+    const QRect work = desk_->workArea();
+    QVERIFY(!work.isEmpty());
+    // The default place: its bottom-left corner 450 left of the right edge, 40 above the bottom.
+    QCOMPARE(hud->frame.left(), work.x() + work.width() - 450);
+    QCOMPARE(hud->frame.top() + hud->frame.height(), work.y() + work.height() - 40);
+
+    QVERIFY(desk_->property(hud->id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    QVERIFY(desk_->property(hud->id, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    QCOMPARE(desk_->property(hud->id, "_NET_WM_DESKTOP"), QStringLiteral("4294967295"));
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+    const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
+    QVERIFY2(cardLightness(shot, *hud) < 128, "the HUD's dark card is above the white window");
+
+    // Still there on another workspace.
+    desk_->run("wmctrl", {"-s", "1"});
+    QTRY_COMPARE(desk_->run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).section('=', 1).trimmed(), QStringLiteral("1"));
+    QVERIFY(desk_->hudPanel());
+    desk_->run("wmctrl", {"-s", "0"});
+
+    // A ride of a few seconds, then silence: gone 8 to 9 s after the last message.
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(1000);
+        feed_->send(250 + i);
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    QTest::qWait(7700);
+    QVERIFY2(desk_->hudPanel(), "still up 7.7 s after the last message");
+    while (desk_->hudPanel() && quiet.elapsed() < 12000)
+        QTest::qWait(50);
+    QVERIFY2(quiet.elapsed() >= 7900 && quiet.elapsed() <= 9600, qPrintable(QString::number(quiet.elapsed())));
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+    expectQuietHud();
+}
+
+void TestDesktop::menuOnRightClickAndDragSaves()
+{
+    if (!start())
+        return;
+    desk_->spawn("xmessage", {"-geometry", "300x100+50+100", "front window"});
+    QTRY_VERIFY(!desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).isEmpty());
+    const QString front = desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).split('\n')[0];
+    desk_->run("xdotool", {"windowactivate", "--sync", front});
+
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    auto hud = showByMessage();
+    QVERIFY(hud);
+
+    // A right press pops the menu up; the other window keeps the focus.
+    desk_->run("xdotool", QStringList{"mousemove"} + xy(center(*hud)) + QStringList{"click", "3"});
+    QTRY_VERIFY(desk_->popupMenu());
+    desk_->screenshot("context-menu");
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+    desk_->run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk_->popupMenu());
+
+    // So does a left press with Control.
+    desk_->run("xdotool", {"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    QTRY_VERIFY(desk_->popupMenu());
+    desk_->run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk_->popupMenu());
+
+    // A plain click neither moves it nor leaves a drag behind.
+    feed_->send(251);
+    desk_->run("xdotool", {"click", "1"});
+    desk_->run("xdotool", {"mousemove", "200", "300"});
+    QTest::qWait(300);
+    QCOMPARE(desk_->hudPanel()->frame, hud->frame);
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+
+    // A drag moves it and saves its bottom-left corner.
+    const QPoint from = center(*hud);
+    const QPoint to = from - QPoint(300, 200);
+    desk_->run("xdotool", QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1", "mousemove"}
+                              + xy(from - QPoint(10, 5)) + QStringList{"mousemove"} + xy(from - QPoint(150, 100))
+                              + QStringList{"mousemove"} + xy(to) + QStringList{"mouseup", "1"});
+    QTRY_COMPARE(desk_->hudPanel()->frame.topLeft(), hud->frame.topLeft() - QPoint(300, 200));
+    const QRect moved = desk_->hudPanel()->frame;
+    const QString expected = QStringLiteral("{%1, %2}").arg(moved.left()).arg(moved.top() + moved.height());
+    QTRY_COMPARE(QJsonDocument::fromJson(desk_->readSettings()).object().value("origin").toString(), expected);
+    QCOMPARE(desk_->activeWindow(), front.toULongLong());
+    expectQuietHud();
+
+    // Started again, it comes up where it was left.
+    feed_.reset();
+    desk_->stopHud();
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    hud = showByMessage();
+    QVERIFY(hud);
+    QCOMPARE(hud->frame.topLeft(), moved.topLeft());
+    expectQuietHud();
+}
+
+void TestDesktop::trayIconOpensMenu()
+{
+    if (!start())
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    std::optional<XWindow> icon;
+    QTRY_VERIFY((icon = desk_->trayIcon()).has_value());
+
+    desk_->run("xdotool", QStringList{"mousemove"} + xy(center(*icon)) + QStringList{"click", "1"});
+    QTRY_VERIFY(desk_->popupMenu());
+    desk_->screenshot("tray-menu");
+    desk_->run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk_->popupMenu());
+
+    desk_->run("xdotool", {"click", "3"});
+    QTRY_VERIFY(desk_->popupMenu());
+    // Quit's key equivalent works while the menu is open.
+    desk_->run("xdotool", {"key", "ctrl+q"});
+    QVERIFY(desk_->hud()->waitForFinished(5000));
+    QCOMPARE(desk_->hud()->exitCode(), 0);
+    expectQuietHud();
+}
+
+void TestDesktop::secondStartShowsHud()
+{
+    if (!start())
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QTest::qWait(1000);
+    QVERIFY(!desk_->hudPanel());
+
+    int exitCode = -1;
+    QElapsedTimer t;
+    t.start();
+    desk_->run(testenv::hudBinary(), {}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(t.elapsed() < 5000);
+    QTRY_VERIFY(desk_->hudPanel());
+    // Up for about a minute, not for the 8 s of a ride.
+    QTest::qWait(9500);
+    QVERIFY(desk_->hudPanel());
+    QCOMPARE(desk_->hud()->state(), QProcess::Running);
+    expectQuietHud();
+}
+
+void TestDesktop::storedPlaceOffEveryScreen()
+{
+    if (!start())
+        return;
+    // Left by a monitor that is no longer there.
+    const QByteArray stored = R"({"origin":"{3000, 1500}","opacity":0.6})";
+    desk_->writeSettings(stored);
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    const auto hud = showByMessage();
+    QVERIFY(hud);
+    const QRect work = desk_->workArea();
+    QCOMPARE(hud->frame.left(), work.x() + work.width() - 450);
+    QCOMPARE(hud->frame.top() + hud->frame.height(), work.y() + work.height() - 40);
+    // Only a move rewrites it.
+    QCOMPARE(desk_->readSettings(), stored);
+    expectQuietHud();
+}
+
+void TestDesktop::noBlackMarginWithoutCompositor_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("compositor") << true;
+    QTest::newRow("no compositor") << false;
+}
+
+void TestDesktop::noBlackMarginWithoutCompositor()
+{
+    QFETCH(bool, compositor);
+    XDesktop::Options options;
+    options.compositor = compositor;
+    if (!start(options))
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    const auto hud = showByMessage();
+    QVERIFY(hud);
+    QTest::qWait(500);
+    const QImage shot(desk_->screenshot(compositor ? "hud-composited" : "hud-opaque"));
+    QVERIFY(!shot.isNull());
+    // The window's corner lies outside the rounded card: the wallpaper shows there.
+    const QColor corner = shot.pixelColor(hud->frame.topLeft() + QPoint(1, 1));
+    QVERIFY2(nearWallpaper(corner), qPrintable(corner.name()));
+    // The card itself is there, darker than the wallpaper.
+    QVERIFY(cardLightness(shot, *hud) < XDesktop::wallpaper().lightness());
+    expectQuietHud();
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"

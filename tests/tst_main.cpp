@@ -1,0 +1,94 @@
+// The entry: which display the program picks, and what it does without one.
+#include "shell/DisplayChoice.h"
+#include "TestEnv.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class TestMain : public QObject {
+    Q_OBJECT
+private slots:
+    void chooseDisplay_data();
+    void chooseDisplay();
+    void withoutDisplay_data();
+    void withoutDisplay();
+};
+
+void TestMain::chooseDisplay_data()
+{
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<bool>("forceXcb");
+    QTest::addColumn<bool>("needsX");
+    QTest::addColumn<bool>("error");
+
+    QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << true << true << false;
+    QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << true
+                                           << true << false;
+    QTest::newRow("Wayland alone") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false << false
+                                   << false;
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << false << false << true;
+    QTest::newRow("xcb asked, no DISPLAY") << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << false
+                                           << false << true;
+    QTest::newRow("xcb asked") << QByteArray("xcb") << QByteArray(":1") << QByteArray() << false << true << false;
+    QTest::newRow("user's own platform") << QByteArray("offscreen") << QByteArray() << QByteArray() << false << false
+                                         << false;
+    QTest::newRow("wayland asked") << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0") << false
+                                   << false << false;
+}
+
+void TestMain::chooseDisplay()
+{
+    QFETCH(QByteArray, qpa);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(bool, forceXcb);
+    QFETCH(bool, needsX);
+    QFETCH(bool, error);
+
+    const DisplayChoice c = ::chooseDisplay({qpa, display, wayland});
+    QCOMPARE(c.forceXcb, forceXcb);
+    QCOMPARE(c.needsX, needsX);
+    QCOMPARE(!c.error.isEmpty(), error);
+}
+
+void TestMain::withoutDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("no DISPLAY") << QString() << QStringList{} << "DISPLAY is not set";
+    // Only "--snapshot" with something after it selects the snapshot mode.
+    QTest::newRow("--snapshot last") << QString() << QStringList{"--snapshot"} << "DISPLAY is not set";
+    QTest::newRow("nobody at DISPLAY") << ":4711" << QStringList{} << "cannot open display \":4711\"";
+}
+
+void TestMain::withoutDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+
+    testenv::ConfigHome home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(testenv::hudBinary(), args);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit); // not Qt's abort
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.contains(says), qPrintable(err));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMain)
+#include "tst_main.moc"
