@@ -2,6 +2,8 @@
 #include "shell/DisplayChoice.h"
 #include "TestEnv.h"
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -12,6 +14,8 @@ private slots:
     void chooseDisplay();
     void withoutDisplay_data();
     void withoutDisplay();
+    void userFlags_data();
+    void userFlags();
 };
 
 void TestMain::chooseDisplay_data()
@@ -88,6 +92,53 @@ void TestMain::withoutDisplay()
     QCOMPARE(err.count('\n'), 1);
     QVERIFY2(err.contains(says), qPrintable(err));
     QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+// The flags a user types; none of them needs a display, and none of them
+// changes what "--snapshot" does.
+void TestMain::userFlags_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("file"); // written in the working folder
+
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "brisolo-hud 0.1.0\n" << "" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: brisolo-hud" << "" << "";
+    QTest::newRow("autostart without a word") << QStringList{"--autostart"} << 2 << "" << "on or off" << "";
+    QTest::newRow("autostart bogus") << QStringList{"--autostart", "yes"} << 2 << "" << "on or off" << "";
+    QTest::newRow("snapshot path named --help") << QStringList{"--snapshot", "--help"} << 0 << "" << "" << "--help";
+    QTest::newRow("snapshot before version") << QStringList{"--version", "--snapshot", "v.png"} << 0 << "" << ""
+                                             << "v.png";
+}
+
+void TestMain::userFlags()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, file);
+
+    testenv::ConfigHome home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.start(testenv::hudBinary(), args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), status);
+    const QString gotOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString gotErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? gotOut.isEmpty() : gotOut.startsWith(out), qPrintable(gotOut));
+    QVERIFY2(err.isEmpty() ? gotErr.isEmpty() : gotErr.contains(err), qPrintable(gotErr));
+    if (!file.isEmpty())
+        QVERIFY(!QImage(home.path() + QLatin1Char('/') + file, "PNG").isNull());
+    QVERIFY(!QFile::exists(home.path() + QStringLiteral("/autostart/brisolo-hud.desktop")));
 }
 
 QTEST_GUILESS_MAIN(TestMain)
