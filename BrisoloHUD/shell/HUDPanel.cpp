@@ -71,9 +71,9 @@ void HUDPanel::orderOut()
 
 void HUDPanel::setFrame(const QRect& r)
 {
+    // The model's change already asked for a paint; painting here at once would
+    // paint once per message when updates arrive faster than the screen.
     setGeometry(r);
-    if (isVisible())
-        repaint();
 }
 
 QSize HUDPanel::fittingSize() const
