@@ -35,6 +35,9 @@ void Server::accept()
         // Past this size Qt closes that connection alone with code 1009.
         socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+        // Take a flooding peer's bytes a slice at a time, so each turn of the
+        // event loop stays short and the HUD still repaints and answers clicks.
+        socket->setReadBufferSize(kReadSliceBytes);
 
         // Text and binary messages are both JSON bytes.
         connect(socket, &QWebSocket::textMessageReceived, this,

@@ -19,6 +19,10 @@ public:
     static constexpr quint16 kPort = 47629;
     // Largest message or frame a peer may send; larger ones close that connection.
     static constexpr qint64 kMaxMessageBytes = 1 << 20;
+    // Most bytes read from one peer in one turn of the event loop. Qt only
+    // parses a frame once all of it is buffered, so this must hold the largest
+    // frame allowed and its header.
+    static constexpr qint64 kReadSliceBytes = kMaxMessageBytes + 16;
     // Most answers to its pings a peer may leave unread; past it, that
     // connection is dropped.
     static constexpr qint64 kMaxUnreadBytes = 1 << 20;

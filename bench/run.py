@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""Process-level benchmarks of the real program, each against a bare Qt
+baseline measured in the same run:
+
+  snapshot   the snapshot from start to exit, vs. a bare Qt program writing a
+             PNG of the same size offscreen
+  intake     messages per second the running HUD absorbs from a flooding
+             client, how often it repaints meanwhile and how fast its menu
+             opens, vs. a bare QWebSocketServer that only counts
+  memory     resident memory with no ride, during a 1 Hz ride and after
+             100,000 updates, vs. a bare Qt program with a tray icon, a window
+             and a WebSocket server; CPU used with no ride
+
+Usage: bench/run.py [BUILD_DIR] [snapshot|intake|memory ...]
+It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ARGS = sys.argv[1:]
+BUILD = os.path.abspath(next((a for a in ARGS if os.path.isdir(a)), "build"))
+WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "memory"]
+HUD = os.path.join(BUILD, "brisolo-hud")
+B = lambda name: os.path.join(BUILD, "bench", name)
+PAGE = os.sysconf("SC_PAGE_SIZE")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def timed_runs(cmd, runs, env):
+    times = []
+    for _ in range(runs):
+        t = time.perf_counter()
+        subprocess.run(cmd, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.perf_counter() - t)
+    return statistics.median(times)
+
+
+class Desktop:
+    """Xvfb with a window manager, a tray and a compositor."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.procs = [subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                       pass_fds=(w,), stderr=subprocess.DEVNULL)]
+        os.close(w)
+        display = os.read(r, 16).decode().strip()
+        os.close(r)
+        self.env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp())
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        for cmd in (["openbox"], ["trayer", "--edge", "top"], ["xcompmgr"]):
+            self.procs.append(subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            p.terminate()
+            p.wait()
+
+
+def bench_snapshot():
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    out = tempfile.mkdtemp()
+    env["XDG_CONFIG_HOME"] = out
+    png = os.path.join(out, "hud.png")
+    subprocess.run([HUD, "--snapshot", png, "workout"], env=env, check=True)
+    w, h = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True).stdout.split()
+    hud = timed_runs([HUD, "--snapshot", png, "workout"], 15, env)
+    bare = timed_runs([B("bare_png"), os.path.join(out, "bare.png"), w, h], 15, env)
+    print(f"(d) snapshot process, {w}x{h} px: median {hud * 1000:.0f} ms; bare Qt PNG writer {bare * 1000:.0f} ms; "
+          f"ratio {hud / bare:.2f}")
+
+
+def bench_intake():
+    with Desktop() as d:
+        res = subprocess.run([B("intake_probe"), B("flood"), "250000", "50000"], env=d.env, capture_output=True,
+                             text=True, timeout=300)
+        print("(e) HUD under a 50,000 messages/s flood:")
+        for line in res.stdout.splitlines():
+            if not line.startswith("  t="):
+                print("    " + line)
+        res = subprocess.run([B("intake_probe"), B("flood"), "300000"], env=d.env, capture_output=True, text=True,
+                             timeout=300)
+        print("    HUD flooded as fast as it takes them:")
+        for line in res.stdout.splitlines():
+            if not line.startswith("  t="):
+                print("    " + line)
+        bare = subprocess.Popen([B("bare_tray"), "47631"], env=d.env, stderr=subprocess.DEVNULL)
+        time.sleep(2)
+        res = subprocess.run([B("flood"), "47631", "300000"], capture_output=True, text=True, timeout=300)
+        bare.terminate()
+        bare.wait()
+        print("    bare QWebSocketServer that only counts: " + res.stdout.strip())
+
+
+def bench_memory():
+    with Desktop() as d:
+        bare = subprocess.Popen([B("bare_tray"), "47632"], env=d.env, stderr=subprocess.DEVNULL)
+        hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
+        time.sleep(5)
+        bare_idle, hud_idle = rss_mib(bare.pid), rss_mib(hud.pid)
+        cpu0, t0 = cpu_seconds(hud.pid), time.monotonic()
+        time.sleep(30)
+        idle_cpu = (cpu_seconds(hud.pid) - cpu0) / (time.monotonic() - t0)
+        ride = subprocess.Popen([B("flood"), "47629", "30", "1"], stdout=subprocess.DEVNULL)
+        bare_ride = subprocess.Popen([B("flood"), "47632", "30", "1"], stdout=subprocess.DEVNULL)
+        samples, bare_samples = [], []
+        while ride.poll() is None:
+            time.sleep(1)
+            samples.append(rss_mib(hud.pid))
+            bare_samples.append(rss_mib(bare.pid))
+        bare_ride.wait()
+        warm = rss_mib(hud.pid)
+        subprocess.run([B("flood"), "47629", "100000"], stdout=subprocess.DEVNULL, check=True)
+        time.sleep(2)
+        after = rss_mib(hud.pid)
+        ride_rss, bare_rss = max(samples), max(bare_samples)
+        print(f"(f) resident memory: no ride {hud_idle:.1f} MiB (bare {bare_idle:.1f} MiB); 1 Hz ride peak "
+              f"{ride_rss:.1f} MiB (bare {bare_rss:.1f} MiB), ratio {ride_rss / bare_rss:.2f}; after 100,000 more "
+              f"updates {after:.1f} MiB ({after - warm:+.1f} MiB since the ride)")
+        print(f"    CPU with no ride: {idle_cpu * 1000:.2f} ms per second")
+        hud.terminate()
+        bare.terminate()
+        hud.wait()
+        bare.wait()
+
+
+if __name__ == "__main__":
+    for name in WHAT:
+        globals()["bench_" + name]()
