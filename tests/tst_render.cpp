@@ -88,6 +88,8 @@ private slots:
     void continuousCorners();
     void paintsFollowTheShape();
     void shadowBlursOffsetAndIsCached();
+    void tinyFontSizesStayUsable_data();
+    void tinyFontSizesStayUsable();
 };
 
 void TestRender::weightsSelectTheirFaces_data()
@@ -288,6 +290,30 @@ void TestRender::shadowBlursOffsetAndIsCached()
     QVERIFY(alphaAt(60, 72) > 0);
     QVERIFY(alphaAt(60, 63) <= 115);                // never darker than its colour
     QCOMPARE(alphaAt(5, 5), 0);
+}
+
+void TestRender::tinyFontSizesStayUsable_data()
+{
+    QTest::addColumn<qreal>("size");
+    QTest::newRow("0.4") << 0.4;
+    QTest::newRow("1e-300") << 1e-300;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("negative") << -3.0;
+    QTest::newRow("NaN") << qQNaN();
+}
+
+void TestRender::tinyFontSizesStayUsable()
+{
+    QFETCH(qreal, size);
+    QTest::failOnWarning(QRegularExpression(u".*"_qs));
+    // Too small to size: one point of the embedded face, not a fallback
+    // family found after a long search, nor a width of nothing.
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const FontSpec spec{.size = size, .weight = Weight::Bold};
+    QCOMPARE(QRawFont::fromFont(font(spec, device)).familyName(), u"Inter"_qs);
+    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_qs, spec);
+    QCOMPARE(width, FontMetricsMeasurer::shared().width(u"avg 104"_qs, {.size = 1, .weight = Weight::Bold}));
+    QVERIFY(width > 0);
 }
 
 QTEST_MAIN(TestRender)
