@@ -88,6 +88,8 @@ private slots:
     void continuousCorners();
     void paintsFollowTheShape();
     void shadowBlursOffsetAndIsCached();
+    void shadowFollowsItsCaster();
+    void cachedLayerIsPaintedOnce();
     void tinyFontSizesStayUsable_data();
     void tinyFontSizesStayUsable();
 };
@@ -290,6 +292,62 @@ void TestRender::shadowBlursOffsetAndIsCached()
     QVERIFY(alphaAt(60, 72) > 0);
     QVERIFY(alphaAt(60, 63) <= 115);                // never darker than its colour
     QCOMPARE(alphaAt(5, 5), 0);
+}
+
+void TestRender::shadowFollowsItsCaster()
+{
+    // A small box casting the shadow of a larger one it is laid out with.
+    const View caster = Shape::rect().fill(Qt::white);
+    const View v = Shape::rect()
+                       .fill(Qt::white)
+                       .frame({.width = 10, .height = 10})
+                       .frame({.width = 60, .height = 40})
+                       .shadow({.color = Qt::black, .radius = 4, .offset = {0, 0}, .caster = caster});
+    QImage img(QSize(100, 100) * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    render(p, v.layout(QRectF(20, 30, 60, 40)));
+    p.end();
+    const auto at = [&](qreal x, qreal y) { return img.pixelColor(int(x * 2), int(y * 2)); };
+
+    QCOMPARE(at(50, 50), QColor(Qt::white));      // the content, centred
+    QCOMPARE(at(25, 35), QColor(Qt::black));      // under the caster only: shadow, caster not drawn
+    QVERIFY(at(20, 50).alpha() > 100 && at(20, 50).alpha() < 160); // its blurred edge
+    QCOMPARE(at(5, 5).alpha(), 0);
+}
+
+void TestRender::cachedLayerIsPaintedOnce()
+{
+    const auto layer = [](qreal width, const QColor& c) {
+        return Shape::roundedRect(6)
+            .fill(RadialGradient{{{0, c}, {1, Qt::transparent}}, UnitPoint::bottomLeading(), 0, 80})
+            .frame({.width = width, .height = 30})
+            .cached(u"card"_qs);
+    };
+    ShadowCache cache;
+    const auto draw = [&](const View& v, ShadowCache* c) {
+        QImage img(QSize(120, 60) * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::darkGreen);
+        QPainter p(&img);
+        render(p, v.layout(QRectF(QPointF(5.25, 7), v.naturalSize())), c);
+        return img;
+    };
+    const auto painted = [&] { return cache.findLayer(u"card"_qs)->image.cacheKey(); };
+
+    const QImage first = draw(layer(100, Qt::red), &cache);
+    const qint64 once = painted();
+    QCOMPARE(cache.findLayer(u"card"_qs)->image.devicePixelRatio(), 2.0);
+    QCOMPARE(draw(layer(100, Qt::red), &cache), first);
+    QCOMPARE(painted(), once);
+    // Without a cache the picture is the same.
+    QCOMPARE(draw(layer(100, Qt::red), nullptr), first);
+    // Other bounds under the same key: painted anew, never a stale copy.
+    QCOMPARE(draw(layer(80, Qt::red), &cache), draw(layer(80, Qt::red), nullptr));
+    QVERIFY(painted() != once);
+    // The key is the caller's promise: the same key and bounds reuse the image.
+    QCOMPARE(draw(layer(80, Qt::blue), &cache), draw(layer(80, Qt::red), nullptr));
 }
 
 void TestRender::tinyFontSizesStayUsable_data()
