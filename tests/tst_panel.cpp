@@ -12,6 +12,7 @@
 #include "views/Panel.h"
 #include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
+#include "views/ui/FontMetricsMeasurer.h"
 #include "views/ui/Toolkit.h"
 
 #include <QPainter>
@@ -403,14 +404,16 @@ void TestPanel::narrowContentKeepsMinimumWidth()
     QCOMPARE(card.width(), 180 * k);
     QCOMPARE(Panel(hud.m).naturalSize().width(), 180 * k + 24);
 
-    // Only the power tile is drawn, at the padding's corner; the card is as
-    // tall as the tile with its padding.
+    // Only the power tile is drawn, at the padding's corner; the card ends
+    // 14 × k below its sub-line, which keeps its height while empty.
     QStringList drawn;
     for (const TextOp& t : texts(hud.m))
         drawn << t.text;
     QCOMPARE(drawn, (QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs}));
     QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
-    QVERIFY(card.bottom() > boxOf(hud.m, u"0"_qs).bottom() + 14 * k);
+    const FontSpec sub{.size = 11 * k, .weight = Weight::Medium};
+    const qreal subHeight = FontMetricsMeasurer::shared().ascent(sub) + FontMetricsMeasurer::shared().descent(sub);
+    QCOMPARE(card.bottom(), boxOf(hud.m, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
 }
 
 void TestPanel::rowsFollowTenTimesKApart_data()
@@ -594,7 +597,7 @@ void TestPanel::textsAndCaptions_data()
         << QStringList{u"TARGET"_qs, u"235"_qs, u"INTERVAL"_qs, u"1:48"_qs, u"NEXT"_qs, u"160 W"_qs} << QStringList();
     QTest::newRow("translated captions")
         << labelled(workout, {{u"W"_qs, u"watts"_qs}, {u"target"_qs, u"ziel"_qs}, {u"kj"_qs, u"kcal"_qs},
-                              {u"hr"_qs, u"Puls"_qs}, {u"kmh"_qs, u"mph"_qs}, {u"straße"_qs, u"x"_qs}})
+                              {u"hr"_qs, u"Puls"_qs}, {u"kmh"_qs, u"mph"_qs}})
         << QStringList{u"watts"_qs, u"ZIEL"_qs, u"kcal"_qs, u"PULS"_qs, u"mph"_qs}
         << QStringList{u"W"_qs, u"TARGET"_qs, u"kJ"_qs, u"HR"_qs};
     QTest::newRow("keys match exactly") << labelled(workout, {{u"w"_qs, u"watts"_qs}, {u"Target"_qs, u"ziel"_qs}})
