@@ -16,6 +16,8 @@
 
 using namespace ui;
 
+Q_DECLARE_METATYPE(ui::FontSpec)
+
 namespace {
 
 const QColor card(0x0c, 0x11, 0x1b);
@@ -90,6 +92,8 @@ private slots:
     void shadowBlursOffsetAndIsCached();
     void shadowFollowsItsCaster();
     void cachedLayerIsPaintedOnce();
+    void textDrawsWhatDrawTextDraws_data();
+    void textDrawsWhatDrawTextDraws();
     void tinyFontSizesStayUsable_data();
     void tinyFontSizesStayUsable();
 };
@@ -348,6 +352,71 @@ void TestRender::cachedLayerIsPaintedOnce()
     QVERIFY(painted() != once);
     // The key is the caller's promise: the same key and bounds reuse the image.
     QCOMPARE(draw(layer(80, Qt::blue), &cache), draw(layer(80, Qt::red), nullptr));
+}
+
+void TestRender::textDrawsWhatDrawTextDraws_data()
+{
+    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<bool>("exact"); // else copied glyphs: the same ink, within a pixel
+
+    const FontSpec small{.size = 11, .weight = Weight::Medium};
+    const FontSpec tracked{.size = 9.5, .weight = Weight::Semibold, .tracking = 0.5};
+    const FontSpec big{.size = 64, .weight = Weight::Heavy, .design = Design::Rounded};
+    QTest::newRow("small, 2 px a point") << small << 2.0 << true;
+    QTest::newRow("tracked, 1 px a point") << tracked << 1.0 << true;
+    QTest::newRow("just below Qt's path size") << FontSpec{.size = 31.5, .weight = Weight::Heavy} << 2.0 << true;
+    QTest::newRow("large, 2 px a point") << big << 2.0 << false;
+    QTest::newRow("large, 1 px a point") << big << 1.0 << false;
+}
+
+void TestRender::textDrawsWhatDrawTextDraws()
+{
+    QFETCH(FontSpec, spec);
+    QFETCH(qreal, dpr);
+    QFETCH(bool, exact);
+    const QString s = u"232 W/kg"_qs;
+    for (const QPointF at : {QPointF(10, 80), QPointF(10.3, 80.45), QPointF(13.77, 71.13)}) {
+        QImage expected(QSize(360, 120) * dpr, QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::black);
+        QImage drawn = expected.copy();
+        {
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            p.setFont(font(spec, expected));
+            p.setPen(Qt::white);
+            p.drawText(at, s);
+        }
+        for (int twice = 0; twice < 2; ++twice) { // painted, then copied from what was kept
+            drawn.fill(Qt::black);
+            DrawList list;
+            list.ops.push_back(TextOp{s, spec, Qt::white, at, {}});
+            QPainter p(&drawn);
+            render(p, list);
+        }
+        if (exact) {
+            QCOMPARE(drawn, expected);
+            continue;
+        }
+        // The ink's amount and centre of mass, in device pixels.
+        const auto ink = [](const QImage& img) {
+            qreal sum = 0, x = 0, y = 0;
+            for (int j = 0; j < img.height(); ++j)
+                for (int i = 0; i < img.width(); ++i) {
+                    const int v = qRed(img.pixel(i, j));
+                    sum += v;
+                    x += i * v;
+                    y += j * v;
+                }
+            return std::tuple{sum, x / sum, y / sum};
+        };
+        const auto [sumE, xE, yE] = ink(expected);
+        const auto [sumD, xD, yD] = ink(drawn);
+        QVERIFY2(qAbs(sumD - sumE) < sumE * 0.005, qPrintable(u"%1 vs %2"_qs.arg(sumD).arg(sumE)));
+        QVERIFY2(qAbs(xD - xE) < 0.25 && qAbs(yD - yE) <= 0.5,
+                 qPrintable(u"(%1, %2) vs (%3, %4)"_qs.arg(xD).arg(yD).arg(xE).arg(yE)));
+    }
 }
 
 void TestRender::tinyFontSizesStayUsable_data()
