@@ -15,7 +15,9 @@ namespace ui {
 
 namespace {
 
-// Glyph positions are rounded to 1/kSteps of a device pixel.
+// Glyphs are placed to 1/kSteps of a device pixel across; baselines sit on
+// whole device pixels, as Qt puts them for text it draws from its cache, so
+// a big number and its small unit stay on one baseline.
 constexpr int kSteps = 8;
 // The glyphs kept at most, in bytes of image; forgotten wholesale beyond.
 constexpr qsizetype kMaxBytes = qsizetype(24) << 20;
@@ -27,15 +29,14 @@ struct GlyphKey {
     quint32 index = 0;
     qreal scale = 0; // device pixels per point
     qreal dpr = 0;   // of the device
-    int fx = 0;
-    int fy = 0;
+    int step = 0;    // of kSteps, across
     QRgb color = 0;
     bool operator==(const GlyphKey&) const = default;
 };
 
 size_t qHash(const GlyphKey& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.fx, k.fy, k.color);
+    return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.step, k.color);
 }
 
 struct Glyph {
@@ -48,19 +49,21 @@ struct Glyphs {
     qsizetype bytes = 0;
 };
 
-// The glyph filled at `fraction` of a pixel from a whole-pixel origin.
-Glyph paint(const QRawFont& font, quint32 index, qreal scale, QPointF fraction, const QColor& color)
+// The glyph filled `shift` of a pixel right of a whole-pixel origin.
+Glyph paint(const QRawFont& font, quint32 index, qreal scale, qreal shift, const QColor& color)
 {
     QPainterPath path = QTransform::fromScale(scale, scale).map(font.pathForGlyph(index));
-    path.translate(fraction);
-    path.setFillRule(Qt::WindingFill); // outlines may overlap, as variable-font outlines do
+    path.translate(shift, 0);
+    path.setFillRule(Qt::WindingFill); // a glyph's outlines may overlap
     const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
     Glyph g{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft()};
     g.image.fill(Qt::transparent);
-    QPainter q(&g.image);
-    q.setRenderHint(QPainter::Antialiasing);
-    q.translate(-box.topLeft());
-    q.fillPath(path, color);
+    {
+        QPainter q(&g.image);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(-box.topLeft());
+        q.fillPath(path, color);
+    }
     return g;
 }
 
@@ -74,7 +77,7 @@ const Glyph& glyph(const GlyphKey& key, const QRawFont& font, const QColor& colo
         cache.map.clear();
         cache.bytes = 0;
     }
-    Glyph g = paint(font, key.index, key.scale, QPointF(qreal(key.fx) / kSteps, qreal(key.fy) / kSteps), color);
+    Glyph g = paint(font, key.index, key.scale, qreal(key.step) / kSteps, color);
     g.image.setDevicePixelRatio(key.dpr);
     cache.bytes += g.image.sizeInBytes();
     return *cache.map.insert(key, std::move(g));
@@ -128,13 +131,10 @@ void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const Q
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const QPointF at = device.map(origin + positions[i]);
-            const auto [x, fx] = split(at.x());
-            // Qt puts baselines on whole device pixels; so do we, so a big
-            // number and its small unit stay on one baseline.
+            const auto [x, step] = split(at.x());
             const int y = int(std::round(at.y()));
-            const int fy = 0;
             const GlyphKey key{raw.familyName(), raw.styleName(), raw.pixelSize(), indexes[i],
-                               scale, dpr, fx, fy, color.rgba()};
+                               scale, dpr, step, color.rgba()};
             const Glyph& g = glyph(key, raw, color);
             p.drawImage(QPointF(x + g.offset.x(), y + g.offset.y()) / dpr, g.image);
         }

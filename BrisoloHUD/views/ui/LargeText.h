@@ -1,8 +1,9 @@
 // Large text drawn from glyphs painted once. Qt paints glyphs of 64 device
 // pixels and more as paths, every time (its glyph cache stops there), and
 // the HUD's big numbers are that large: a few digits that come back with
-// every drawing. Each glyph is filled once per colour and quarter-pixel
-// position, as Qt would fill its path, and copied from then on.
+// every drawing. Each glyph is filled once per colour and position within
+// a device pixel (to an eighth across), as Qt would fill its path, and
+// copied from then on.
 #pragma once
 
 #include <QColor>
