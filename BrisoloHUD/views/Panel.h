@@ -32,8 +32,9 @@ public:
     QSizeF naturalSize() const;
     // Draws at (0, 0) at the natural size. With opaqueCard the card's base is
     // drawn fully opaque (for desktops without a compositor). Pass the same
-    // cache from one drawing to the next to blur the shadow only when the
-    // card's size, opacity or paused cover changed.
+    // cache from one drawing to the next to paint the card and blur its
+    // shadow only when the card's size, colours or paused cover change; the
+    // numbers alone are then cheap to redraw.
     void draw(QPainter& p, bool opaqueCard = false, ui::ShadowCache* shadows = nullptr) const;
     // The card's outline in the panel's coordinates, to clip a window to.
     QPainterPath cardShape() const;
