@@ -16,6 +16,8 @@
 
 using namespace ui;
 
+Q_DECLARE_METATYPE(ui::FontSpec)
+
 namespace {
 
 const QColor card(0x0c, 0x11, 0x1b);
@@ -88,6 +90,12 @@ private slots:
     void continuousCorners();
     void paintsFollowTheShape();
     void shadowBlursOffsetAndIsCached();
+    void shadowFollowsItsCaster();
+    void cachedLayerIsPaintedOnce();
+    void textDrawsWhatDrawTextDraws_data();
+    void textDrawsWhatDrawTextDraws();
+    void tinyFontSizesStayUsable_data();
+    void tinyFontSizesStayUsable();
 };
 
 void TestRender::weightsSelectTheirFaces_data()
@@ -288,6 +296,151 @@ void TestRender::shadowBlursOffsetAndIsCached()
     QVERIFY(alphaAt(60, 72) > 0);
     QVERIFY(alphaAt(60, 63) <= 115);                // never darker than its colour
     QCOMPARE(alphaAt(5, 5), 0);
+}
+
+void TestRender::shadowFollowsItsCaster()
+{
+    // A small box casting the shadow of a larger one it is laid out with.
+    const View caster = Shape::rect().fill(Qt::white);
+    const View v = Shape::rect()
+                       .fill(Qt::white)
+                       .frame({.width = 10, .height = 10})
+                       .frame({.width = 60, .height = 40})
+                       .shadow({.color = Qt::black, .radius = 4, .offset = {0, 0}, .caster = caster});
+    QImage img(QSize(100, 100) * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    render(p, v.layout(QRectF(20, 30, 60, 40)));
+    p.end();
+    const auto at = [&](qreal x, qreal y) { return img.pixelColor(int(x * 2), int(y * 2)); };
+
+    QCOMPARE(at(50, 50), QColor(Qt::white));      // the content, centred
+    QCOMPARE(at(25, 35), QColor(Qt::black));      // under the caster only: shadow, caster not drawn
+    QVERIFY(at(20, 50).alpha() > 100 && at(20, 50).alpha() < 160); // its blurred edge
+    QCOMPARE(at(5, 5).alpha(), 0);
+}
+
+void TestRender::cachedLayerIsPaintedOnce()
+{
+    const auto layer = [](qreal width, const QColor& c) {
+        return Shape::roundedRect(6)
+            .fill(RadialGradient{{{0, c}, {1, Qt::transparent}}, UnitPoint::bottomLeading(), 0, 80})
+            .frame({.width = width, .height = 30})
+            .cached(u"card"_qs);
+    };
+    ShadowCache cache;
+    const auto draw = [&](const View& v, ShadowCache* c) {
+        QImage img(QSize(120, 60) * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::darkGreen);
+        QPainter p(&img);
+        render(p, v.layout(QRectF(QPointF(5.25, 7), v.naturalSize())), c);
+        return img;
+    };
+    const auto painted = [&] { return cache.findLayer(u"card"_qs)->image.cacheKey(); };
+
+    const QImage first = draw(layer(100, Qt::red), &cache);
+    const qint64 once = painted();
+    QCOMPARE(cache.findLayer(u"card"_qs)->image.devicePixelRatio(), 2.0);
+    QCOMPARE(draw(layer(100, Qt::red), &cache), first);
+    QCOMPARE(painted(), once);
+    // Without a cache the picture is the same.
+    QCOMPARE(draw(layer(100, Qt::red), nullptr), first);
+    // Other bounds under the same key: painted anew, never a stale copy.
+    QCOMPARE(draw(layer(80, Qt::red), &cache), draw(layer(80, Qt::red), nullptr));
+    QVERIFY(painted() != once);
+    // The key is the caller's promise: the same key and bounds reuse the image.
+    QCOMPARE(draw(layer(80, Qt::blue), &cache), draw(layer(80, Qt::red), nullptr));
+}
+
+void TestRender::textDrawsWhatDrawTextDraws_data()
+{
+    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<bool>("exact"); // else copied glyphs: the same ink, within a pixel
+
+    const FontSpec small{.size = 11, .weight = Weight::Medium};
+    const FontSpec tracked{.size = 9.5, .weight = Weight::Semibold, .tracking = 0.5};
+    const FontSpec big{.size = 64, .weight = Weight::Heavy, .design = Design::Rounded};
+    QTest::newRow("small, 2 px a point") << small << 2.0 << true;
+    QTest::newRow("tracked, 1 px a point") << tracked << 1.0 << true;
+    QTest::newRow("just below Qt's path size") << FontSpec{.size = 31.5, .weight = Weight::Heavy} << 2.0 << true;
+    QTest::newRow("large, 2 px a point") << big << 2.0 << false;
+    QTest::newRow("large, 1 px a point") << big << 1.0 << false;
+}
+
+void TestRender::textDrawsWhatDrawTextDraws()
+{
+    QFETCH(FontSpec, spec);
+    QFETCH(qreal, dpr);
+    QFETCH(bool, exact);
+    const QString s = u"232 W/kg"_qs;
+    for (const QPointF at : {QPointF(10, 80), QPointF(10.3, 80.45), QPointF(13.77, 71.13)}) {
+        QImage expected(QSize(360, 120) * dpr, QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::black);
+        QImage drawn = expected.copy();
+        {
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            p.setFont(font(spec, expected));
+            p.setPen(Qt::white);
+            p.drawText(at, s);
+        }
+        for (int twice = 0; twice < 2; ++twice) { // painted, then copied from what was kept
+            drawn.fill(Qt::black);
+            DrawList list;
+            list.ops.push_back(TextOp{s, spec, Qt::white, at, {}});
+            QPainter p(&drawn);
+            render(p, list);
+        }
+        if (exact) {
+            QCOMPARE(drawn, expected);
+            continue;
+        }
+        // The ink's amount and centre of mass, in device pixels.
+        const auto ink = [](const QImage& img) {
+            qreal sum = 0, x = 0, y = 0;
+            for (int j = 0; j < img.height(); ++j)
+                for (int i = 0; i < img.width(); ++i) {
+                    const int v = qRed(img.pixel(i, j));
+                    sum += v;
+                    x += i * v;
+                    y += j * v;
+                }
+            return std::tuple{sum, x / sum, y / sum};
+        };
+        const auto [sumE, xE, yE] = ink(expected);
+        const auto [sumD, xD, yD] = ink(drawn);
+        QVERIFY2(qAbs(sumD - sumE) < sumE * 0.005, qPrintable(u"%1 vs %2"_qs.arg(sumD).arg(sumE)));
+        QVERIFY2(qAbs(xD - xE) < 0.25 && qAbs(yD - yE) <= 0.5,
+                 qPrintable(u"(%1, %2) vs (%3, %4)"_qs.arg(xD).arg(yD).arg(xE).arg(yE)));
+    }
+}
+
+void TestRender::tinyFontSizesStayUsable_data()
+{
+    QTest::addColumn<qreal>("size");
+    QTest::newRow("0.4") << 0.4;
+    QTest::newRow("1e-300") << 1e-300;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("negative") << -3.0;
+    QTest::newRow("NaN") << qQNaN();
+}
+
+void TestRender::tinyFontSizesStayUsable()
+{
+    QFETCH(qreal, size);
+    QTest::failOnWarning(QRegularExpression(u".*"_qs));
+    // Too small to size: one point of the embedded face, not a fallback
+    // family found after a long search, nor a width of nothing.
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const FontSpec spec{.size = size, .weight = Weight::Bold};
+    QCOMPARE(QRawFont::fromFont(font(spec, device)).familyName(), u"Inter"_qs);
+    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_qs, spec);
+    QCOMPARE(width, FontMetricsMeasurer::shared().width(u"avg 104"_qs, {.size = 1, .weight = Weight::Bold}));
+    QVERIFY(width > 0);
 }
 
 QTEST_MAIN(TestRender)

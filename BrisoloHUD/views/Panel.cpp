@@ -1,25 +1,123 @@
 #include "views/Panel.h"
 
 #include "state/Model.h"
+#include "views/BottomRow.h"
+#include "views/Color.h"
+#include "views/PanelBlocks.h"
+#include "views/PanelValues.h"
+#include "views/TopRow.h"
+#include "views/WorkoutBox.h"
+#include "views/ui/ContinuousCorners.h"
+#include "views/ui/Toolkit.h"
 
 #include <QPainter>
 
-// Placeholder until the real layout lands: a plain card of a fixed size.
-QSizeF Panel::naturalSize() const { return {324, 180}; }
+using namespace ui;
+
+namespace {
+
+QColor withAlpha(QColor c, qreal alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+qreal cornerRadius(qreal k) { return 18 * k; }
+
+// The card's three layers: the dark base, the zone's glow rising from the
+// bottom-leading corner, and a hairline outline.
+View card(const PanelValues& v, bool opaqueCard)
+{
+    const Shape shape = Shape::roundedRect(cornerRadius(v.k));
+    const QColor glow = withAlpha(v.accent, v.opacity * 0.28);
+    return zstack(Alignment::center(), {
+        shape.fill(withAlpha(hex(QStringLiteral("#0c111b")), opaqueCard ? 1.0 : v.opacity)),
+        shape.fill(RadialGradient{{{0, glow}, {1, Qt::transparent}}, UnitPoint::bottomLeading(), 0, 300}),
+        shape.stroke(withAlpha(Qt::white, 0.12), {.width = 1}),
+    });
+}
+
+View coverShape(const PanelValues& v) { return Shape::roundedRect(cornerRadius(v.k)).fill(withAlpha(Qt::black, 0.55)); }
+
+View pausedCover(const RideState& s, const PanelValues& v)
+{
+    // One line; a long translated caption shrinks rather than spill off the card.
+    return coverShape(v).overlay(text(s.label(QStringLiteral("paused"), QStringLiteral("PAUSED")),
+                                      {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
+                                       .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
+}
+
+// The card and its shadow depend on the card's size and colours, never on
+// the numbers, so the window paints them once and copies them while the ride
+// goes on. The blur does not depend on the accent, so a zone change only
+// repaints the card.
+QString shadowKey(const PanelValues& v, bool paused, bool opaqueCard)
+{
+    return QStringLiteral("panel shadow %1 %2 %3 %4")
+        .arg(v.k, 0, 'g', 17)
+        .arg(v.opacity, 0, 'g', 17)
+        .arg(opaqueCard ? 1 : 0)
+        .arg(paused ? 1 : 0);
+}
+
+QString cardKey(const PanelValues& v, bool paused, bool opaqueCard)
+{
+    return QStringLiteral("panel card %1 %2 %3 %4 %5")
+        .arg(v.k, 0, 'g', 17)
+        .arg(v.opacity, 0, 'g', 17)
+        .arg(opaqueCard ? 1 : 0)
+        .arg(paused ? 1 : 0)
+        .arg(v.accent.name(QColor::HexArgb));
+}
+
+} // namespace
+
+View Panel::view(bool opaqueCard) const
+{
+    const RideState& s = m_.state();
+    const PanelValues v = PanelValues::of(s, m_.scale(), m_.opacity());
+    const PanelBlocks blocks = PanelBlocks::of(m_);
+    const qreal k = v.k;
+
+    const View column = vstack(HAlign::Leading, 10 * k, {
+        topRow(s, v, blocks),
+        blocks.workout ? workoutBox(s, v) : View(), // as wide as the column
+        bottomRow(s, v, blocks),
+    });
+    const View framed = column.padding(Insets::symmetric(18 * k, 14 * k))
+                            .flexFrame({.minWidth = 180 * k, .alignment = Alignment::topLeading()})
+                            .hudScale(k);
+
+    // The shadow falls from the card and the cover, which hide what they hold
+    // except through the card's translucency; leaving the numbers out of it
+    // lets it stay cached.
+    const View cardLayers = card(v, opaqueCard);
+    const View shadowed = cardLayers
+                              .shadow({.color = withAlpha(Qt::black, 0.45),
+                                       .radius = 14,
+                                       .offset = {0, 6},
+                                       .cacheKey = shadowKey(v, s.paused, opaqueCard),
+                                       .caster = zstack(Alignment::center(),
+                                                        {cardLayers, s.paused ? coverShape(v) : View()})})
+                              .cached(cardKey(v, s.paused, opaqueCard));
+    return framed.background(shadowed)
+        .overlay(s.paused ? pausedCover(s, v) : View())
+        .padding(kMargin)
+        .fixedSize();
+}
+
+QSizeF Panel::naturalSize() const { return view().naturalSize(); }
+
+DrawList Panel::layout(bool opaqueCard) const { return view(opaqueCard).layout(); }
+
+void Panel::draw(QPainter& p, bool opaqueCard, ShadowCache* shadows) const
+{
+    render(p, layout(opaqueCard), shadows);
+}
 
 QPainterPath Panel::cardShape() const
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(12, 12, 300, 156), 18, 18);
-    return path;
-}
-
-void Panel::draw(QPainter& p, bool opaqueCard) const
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor base(0x0c, 0x11, 0x1b);
-    base.setAlphaF(opaqueCard ? 1.0 : float(m_.opacity()));
-    p.fillPath(cardShape(), base);
-    p.restore();
+    const QSizeF size = naturalSize();
+    const QRectF card(kMargin, kMargin, size.width() - 2 * kMargin, size.height() - 2 * kMargin);
+    return continuousRoundedRect(card, cornerRadius(hudFactor(m_.scale())));
 }

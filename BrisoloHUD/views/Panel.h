@@ -1,6 +1,15 @@
 // The HUD's root view: the whole card the window shows and the snapshot
 // writes, drawn from the model. Holds no state; build one per drawing.
+//
+// From the inside out: a column of the top row, the workout box and the
+// bottom row (10 × k apart); padding of 18 × k and 14 × k; at least 180 × k
+// wide; the card behind (base, glow from the bottom-leading corner,
+// hairline); the paused cover in front; a margin of 12 that leaves room for
+// the drop shadow. The panel always takes its natural size.
 #pragma once
+
+#include "views/ui/DrawList.h"
+#include "views/ui/View.h"
 
 #include <QPainterPath>
 #include <QSizeF>
@@ -8,17 +17,32 @@
 class Model;
 class QPainter;
 
+namespace ui {
+class ShadowCache;
+}
+
 class Panel {
 public:
+    // Room around the card for its shadow, in points at every size factor.
+    static constexpr qreal kMargin = 12;
+
     explicit Panel(const Model& m) : m_(m) {}
 
     // The size the panel takes, in points, margin for the shadow included.
     QSizeF naturalSize() const;
     // Draws at (0, 0) at the natural size. With opaqueCard the card's base is
-    // drawn fully opaque (for desktops without a compositor).
-    void draw(QPainter& p, bool opaqueCard = false) const;
+    // drawn fully opaque (for desktops without a compositor). Pass the same
+    // cache from one drawing to the next to paint the card and blur its
+    // shadow only when the card's size, colours or paused cover change; the
+    // numbers alone are then cheap to redraw.
+    void draw(QPainter& p, bool opaqueCard = false, ui::ShadowCache* shadows = nullptr) const;
     // The card's outline in the panel's coordinates, to clip a window to.
     QPainterPath cardShape() const;
+
+    // Layout apart from painting: the view tree, and what it draws laid out
+    // at (0, 0) at its natural size (render it with ui::render).
+    ui::View view(bool opaqueCard = false) const;
+    ui::DrawList layout(bool opaqueCard = false) const;
 
 private:
     const Model& m_;

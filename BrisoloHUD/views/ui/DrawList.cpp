@@ -24,10 +24,12 @@ struct Bounds {
 
     QRectF operator()(const ShadowOp& op) const
     {
-        const QRectF r = op.content->bounds();
+        const QRectF cast = op.casting().bounds();
         const qreal spread = op.radius * 1.5; // three standard deviations
-        return r.united(r.translated(op.offset).adjusted(-spread, -spread, spread, spread));
+        return op.content->bounds().united(cast.translated(op.offset).adjusted(-spread, -spread, spread, spread));
     }
+
+    QRectF operator()(const CachedOp& op) const { return op.content->bounds(); }
 };
 
 } // namespace

@@ -47,9 +47,22 @@ struct ShadowOp {
     qreal radius = 0; // blur radius in points, about two standard deviations
     QPointF offset;
     QString cacheKey;
+    // Whose coverage is blurred when not the content's; never drawn itself.
+    std::shared_ptr<const DrawList> caster = nullptr;
+
+    const DrawList& casting() const { return caster ? *caster : *content; }
 };
 
-using DrawOp = std::variant<FillOp, StrokeOp, TextOp, ShadowOp>;
+// Everything in `content`, drawn once into an image at the device's pixel
+// density and reused from a ShadowCache while `cacheKey` and the content's
+// bounds stay the same. For layers that cost far more to paint than to copy
+// and change seldom; the key must name everything they depend on.
+struct CachedOp {
+    std::shared_ptr<const DrawList> content;
+    QString cacheKey;
+};
+
+using DrawOp = std::variant<FillOp, StrokeOp, TextOp, ShadowOp, CachedOp>;
 
 struct DrawList {
     std::vector<DrawOp> ops;

@@ -46,11 +46,17 @@ QFont::Weight qtWeight(Weight w)
 
 QFont font(const FontSpec& spec, const QPaintDevice& device)
 {
+    // Below about half a pixel the face cannot be sized: Qt then searches
+    // every installed family for a fallback (hundreds of milliseconds) and
+    // measures nothing, and up to one pixel it uses one pixel anyway. So a
+    // tiny size factor draws its text at one pixel.
+    constexpr qreal smallest = 1;
+    const qreal size = spec.size >= smallest ? spec.size : smallest; // NaN too
     registerFonts();
     QFont f(spec.design == Design::Rounded ? QStringLiteral("Nunito") : QStringLiteral("Inter"));
     f.setWeight(qtWeight(spec.weight));
     f.setStyle(QFont::StyleNormal);
-    f.setPointSizeF(spec.size * 72.0 / device.logicalDpiY());
+    f.setPointSizeF(size * 72.0 / device.logicalDpiY());
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     if (spec.tracking != 0)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHashFunctions>
 
 class QPaintDevice;
 
@@ -25,13 +26,19 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
+inline size_t qHash(const FontSpec& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.size, int(f.weight), int(f.design), f.tracking);
+}
+
 // Registers the embedded faces with Qt, once. Needs a QGuiApplication.
 void registerFonts();
 
 // The QFont for `spec` on `device`: the size in points is converted through
 // the device's logical DPI so that `spec.size` comes out as that many
 // device-independent pixels on every screen and image. Hinting is off, so
-// advances scale linearly and agree at every device pixel ratio.
+// advances scale linearly and agree at every device pixel ratio. Sizes
+// below 1 (or not a number) give a 1-point face, the smallest that works.
 QFont font(const FontSpec& spec, const QPaintDevice& device);
 
 } // namespace ui

@@ -1,9 +1,13 @@
 #include "views/ui/Renderer.h"
 
 #include "views/ui/Blur.h"
+#include "views/ui/LargeText.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -15,6 +19,12 @@ const ShadowCache::Entry* ShadowCache::find(const QString& key) const
     return it == entries_.constEnd() ? nullptr : &*it;
 }
 
+const ShadowCache::Layer* ShadowCache::findLayer(const QString& key) const
+{
+    const auto it = layers_.constFind(key);
+    return it == layers_.constEnd() ? nullptr : &*it;
+}
+
 namespace {
 
 // Device pixels per point where the painter draws.
@@ -22,6 +32,13 @@ qreal density(const QPainter& p)
 {
     const QTransform& t = p.deviceTransform();
     return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+}
+
+// `r` grown to whole device pixels, so an image covering it lands crisply.
+QRectF onDevicePixels(const QRectF& r, qreal dpp)
+{
+    return {QPointF(std::floor(r.left() * dpp) / dpp, std::floor(r.top() * dpp) / dpp),
+            QPointF(std::ceil(r.right() * dpp) / dpp, std::ceil(r.bottom() * dpp) / dpp)};
 }
 
 // The shadow of `op`'s content: its coverage, blurred and tinted, in an image
@@ -35,7 +52,7 @@ QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
         QPainter q(&coverage);
         q.scale(dpp, dpp);
         q.translate(-area.topLeft());
-        render(q, *op.content);
+        render(q, op.casting());
     }
     QImage alpha = coverage.convertToFormat(QImage::Format_Alpha8);
     blurAlpha(alpha, op.radius / 2 * dpp);
@@ -56,10 +73,9 @@ void drawShadow(QPainter& p, const ShadowOp& op, ShadowCache* cache)
     const qreal dpp = density(p);
     // Room for the blur's tails, on whole device pixels so the image lands crisply.
     const qreal spread = std::ceil(op.radius * 1.5 + 1);
-    const QRectF content = op.content->bounds();
+    const QRectF content = op.casting().bounds();
     const QRectF wide = content.adjusted(-spread, -spread, spread, spread);
-    const QRectF area(QPointF(std::floor(wide.left() * dpp) / dpp, std::floor(wide.top() * dpp) / dpp),
-                      QPointF(std::ceil(wide.right() * dpp) / dpp, std::ceil(wide.bottom() * dpp) / dpp));
+    const QRectF area = onDevicePixels(wide, dpp);
 
     QImage image;
     const ShadowCache::Entry* hit = cache && !op.cacheKey.isEmpty() ? cache->find(op.cacheKey) : nullptr;
@@ -73,6 +89,82 @@ void drawShadow(QPainter& p, const ShadowOp& op, ShadowCache* cache)
     p.drawImage(area.topLeft() + op.offset, image);
 }
 
+// `op`'s content painted into a transparent image covering `area`.
+QImage layerImage(const CachedOp& op, const QRectF& area, qreal dpp, ShadowCache* cache)
+{
+    const QSize pixels(int(std::ceil(area.width() * dpp)), int(std::ceil(area.height() * dpp)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter q(&image);
+        q.scale(dpp, dpp);
+        q.translate(-area.topLeft());
+        render(q, *op.content, cache);
+    }
+    image.setDevicePixelRatio(dpp);
+    return image;
+}
+
+void drawCached(QPainter& p, const CachedOp& op, ShadowCache* cache)
+{
+    const qreal dpp = density(p);
+    const QRectF area = onDevicePixels(op.content->bounds(), dpp);
+    if (area.isEmpty())
+        return;
+    // Without a cache the layer still goes through an image, so a picture
+    // never depends on whether a cache was at hand.
+    const ShadowCache::Layer* hit = cache && !op.cacheKey.isEmpty() ? cache->findLayer(op.cacheKey) : nullptr;
+    QImage image;
+    if (hit && hit->area == area && hit->density == dpp) {
+        image = hit->image;
+    } else {
+        image = layerImage(op, area, dpp, cache);
+        if (cache && !op.cacheKey.isEmpty())
+            cache->storeLayer(op.cacheKey, {area, dpp, image});
+    }
+    p.drawImage(area.topLeft(), image);
+}
+
+// A line shaped once for one face on one kind of device, with the face's
+// ascent to put its baseline where the layout wants it.
+struct ShapedLine {
+    QFont font;
+    QStaticText text;
+    qreal ascent = 0;
+    std::optional<GlyphLine> glyphs; // for lines drawn as LargeText
+};
+
+struct LineKey {
+    QString text;
+    FontSpec font;
+    int dpi = 0;
+    bool operator==(const LineKey&) const = default;
+};
+
+size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.dpi); }
+
+// Shaping costs more than drawing for most of the HUD's short lines, and the
+// same captions come back with every drawing, so shaped lines are kept: per
+// thread, as fonts belong to the thread that made them, and forgotten
+// wholesale once there are many (changing numbers keep adding lines). Draws
+// exactly what drawText draws.
+ShapedLine& shaped(const TextOp& op, const QPaintDevice& device)
+{
+    thread_local QHash<LineKey, ShapedLine> lines;
+    LineKey key{op.text, op.font, device.logicalDpiY()};
+    auto it = lines.find(key);
+    if (it == lines.end()) {
+        if (lines.size() >= 1024)
+            lines.clear();
+        ShapedLine line{font(op.font, device), QStaticText(op.text), 0, std::nullopt};
+        line.text.setTextFormat(Qt::PlainText);
+        line.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        line.ascent = QFontMetricsF(line.font, &device).ascent();
+        it = lines.insert(std::move(key), std::move(line));
+    }
+    return *it;
+}
+
 struct Draw {
     QPainter& p;
     ShadowCache* cache;
@@ -83,9 +175,16 @@ struct Draw {
 
     void operator()(const TextOp& op) const
     {
-        p.setFont(font(op.font, *p.device()));
+        ShapedLine& line = shaped(op, *p.device());
+        if (drawnAsPaths(p, op.font.size)) {
+            if (!line.glyphs)
+                line.glyphs = shapeLine(op.text, line.font, p.device());
+            drawLargeText(p, *line.glyphs, op.baseline, op.color);
+            return;
+        }
+        p.setFont(line.font);
         p.setPen(op.color);
-        p.drawText(op.baseline, op.text);
+        p.drawStaticText(op.baseline - QPointF(0, line.ascent), line.text);
     }
 
     void operator()(const ShadowOp& op) const
@@ -94,6 +193,8 @@ struct Draw {
             drawShadow(p, op, cache);
         render(p, *op.content, cache);
     }
+
+    void operator()(const CachedOp& op) const { drawCached(p, op, cache); }
 };
 
 } // namespace

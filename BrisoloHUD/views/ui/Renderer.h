@@ -12,9 +12,11 @@ class QPainter;
 
 namespace ui {
 
-// Blurred shadow images kept from one drawing to the next, by cache key.
-// Reused only while the key, the coverage's bounds, the colour, the blur and
-// the pixel density are all the same. Lives as long as its owner wants.
+// Blurred shadow images, and cached layers (CachedOp), kept from one drawing
+// to the next by cache key. A shadow is reused only while the key, the
+// coverage's bounds, the colour, the blur and the pixel density are all the
+// same; a layer while the key, its bounds and the density are. Lives as long
+// as its owner wants.
 class ShadowCache {
 public:
     struct Entry {
@@ -25,13 +27,26 @@ public:
         QImage image;
     };
 
+    struct Layer {
+        QRectF area; // where the image goes
+        qreal density = 0;
+        QImage image;
+    };
+
     const Entry* find(const QString& key) const;
     void store(const QString& key, Entry e) { entries_.insert(key, std::move(e)); }
-    void clear() { entries_.clear(); }
-    qsizetype size() const { return entries_.size(); }
+    const Layer* findLayer(const QString& key) const;
+    void storeLayer(const QString& key, Layer l) { layers_.insert(key, std::move(l)); }
+    void clear()
+    {
+        entries_.clear();
+        layers_.clear();
+    }
+    qsizetype size() const { return entries_.size() + layers_.size(); }
 
 private:
     QHash<QString, Entry> entries_;
+    QHash<QString, Layer> layers_;
 };
 
 void render(QPainter& p, const DrawList& list, ShadowCache* cache = nullptr);

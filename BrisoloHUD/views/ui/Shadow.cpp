@@ -8,7 +8,12 @@ void ShadowNode::place(const QRectF& rect, const Environment& env, DrawList& out
 {
     auto content = std::make_shared<DrawList>();
     child_.node().place(rect, env, *content);
-    out.ops.push_back(ShadowOp{std::move(content), s_.color, s_.radius, s_.offset, s_.cacheKey});
+    std::shared_ptr<DrawList> caster;
+    if (s_.caster.present()) {
+        caster = std::make_shared<DrawList>();
+        s_.caster.node().place(rect, env, *caster);
+    }
+    out.ops.push_back(ShadowOp{std::move(content), s_.color, s_.radius, s_.offset, s_.cacheKey, std::move(caster)});
 }
 
 } // namespace ui

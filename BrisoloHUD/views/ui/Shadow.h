@@ -18,6 +18,10 @@ struct Shadow {
     // key stays the same from one drawing to the next (the renderer's
     // ShadowCache then blurs once), and none when it changes every time.
     QString cacheKey = {};
+    // What casts the shadow, laid out in the same rectangle as the view but
+    // not drawn; the view itself when absent. Lets a shadow that should not
+    // follow every change of the content stay cached.
+    View caster = {};
 };
 
 class ShadowNode final : public Node {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "views/ui/Alignment.h"
+#include "views/ui/Cached.h"
 #include "views/ui/DrawList.h"
 #include "views/ui/FixedSize.h"
 #include "views/ui/Font.h"

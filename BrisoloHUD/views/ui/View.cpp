@@ -1,5 +1,6 @@
 #include "views/ui/View.h"
 
+#include "views/ui/Cached.h"
 #include "views/ui/DrawList.h"
 #include "views/ui/FixedSize.h"
 #include "views/ui/Frame.h"
@@ -53,6 +54,8 @@ View View::fixedSize(bool horizontal, bool vertical) const
 }
 
 View View::shadow(const Shadow& s) const { return present() ? make<ShadowNode>(*this, s) : View(); }
+
+View View::cached(const QString& key) const { return present() ? make<CachedNode>(*this, key) : View(); }
 
 View View::hudScale(qreal k) const { return present() ? make<HudScale>(*this, k) : View(); }
 

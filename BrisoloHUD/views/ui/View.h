@@ -20,6 +20,7 @@
 #include "views/ui/Proposal.h"
 
 #include <QRectF>
+#include <QString>
 #include <QSizeF>
 
 #include <memory>
@@ -81,6 +82,9 @@ public:
     // Always the ideal size along the chosen axes, whatever is offered.
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View shadow(const Shadow& s) const;
+    // Painted once into an image and reused while `key` and the bounds stay
+    // the same; the key must name everything the drawing depends on.
+    View cached(const QString& key) const;
     // Sets the size factor for everything inside.
     View hudScale(qreal k) const;
     View layoutPriority(qreal priority) const;

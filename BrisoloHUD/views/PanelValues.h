@@ -1,0 +1,49 @@
+// The values the panel works out once per drawing and shares between its
+// rows, each a pure function of the ride record or the model's settings.
+#pragma once
+
+#include "feed/RideState.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// The zone colour tints the name, the glow and the progress bar only while
+// the rider is pedalling; at 0 W or below it is the idle grey "#8a94a6".
+QColor zoneAccent(const RideState& s);
+
+// `powerCls`'s status colour, else `powerColor`, else white.
+QColor powerValueColor(const RideState& s);
+
+// `cadCls`'s status colour, else white.
+QColor cadenceValueColor(const RideState& s);
+
+// The W′bal bar's fill: violet "ok", amber "mid", orange "low", red for
+// anything else (the words compared exactly).
+QColor levelColor(const QString& wbalLevel);
+
+// A fraction held to 0…1 for a bar; nothing to show (absent or NaN) is 0.
+double barFraction(std::optional<double> f);
+
+// The workout box's outline turns amber while at most 10 is left of the step.
+bool stepEnding(std::optional<double> stepLeft);
+
+// The model's background opacity held to 0…1 (NaN gives the default).
+double cardOpacity(double modelOpacity);
+
+// The size factor the panel draws at: the model's scale where it can be
+// drawn, 1 where it is not a positive finite number, at most kMaxHudScale.
+inline constexpr double kMaxHudScale = 100.0;
+double hudFactor(double modelScale);
+
+// Everything above for one drawing.
+struct PanelValues {
+    double k = 1;
+    QColor accent;
+    QColor powerValue;
+    QColor level;
+    double opacity = 1;
+
+    static PanelValues of(const RideState& s, double scale, double opacity);
+};

@@ -1,0 +1,40 @@
+#include "views/TopRow.h"
+
+#include "views/Color.h"
+#include "views/Number.h"
+#include "views/PanelBlocks.h"
+#include "views/PanelValues.h"
+#include "views/ui/Stack.h"
+
+using namespace ui;
+
+View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
+{
+    const Number power{.name = s.label(QStringLiteral("power"), QStringLiteral("Power")),
+                       .nameColor = v.accent,
+                       .value = QString::number(s.power),
+                       .unit = s.label(QStringLiteral("W"), QStringLiteral("W")),
+                       .sub = s.wkg,
+                       .valueColor = v.powerValue,
+                       // The tag keeps the zone's own colour even while the accent is idle grey.
+                       .tag = Number::Tag{s.zone, hex(s.zoneColor)},
+                       .size = 64};
+    View hr;
+    if (b.hr)
+        hr = Number{.name = s.label(QStringLiteral("hr"), QStringLiteral("HR")),
+                    .nameColor = hex(QStringLiteral("#ff6b78")),
+                    .value = s.hr,
+                    .unit = {},
+                    .sub = s.hrAvg,
+                    .size = 40};
+    View cad;
+    if (b.cad)
+        cad = Number{.name = s.label(QStringLiteral("cad"), QStringLiteral("Cadence")),
+                     .nameColor = hex(QStringLiteral("#4fdcf2")),
+                     .value = s.cad,
+                     .unit = {},
+                     .sub = s.cadTarget.isEmpty() ? s.cadAvg : s.cadTarget,
+                     .valueColor = cadenceValueColor(s),
+                     .size = 40};
+    return hstack(VAlign::Bottom, 22 * v.k, {power, hr, cad});
+}

@@ -1,0 +1,11 @@
+// The panel's first row: the large power, heart-rate and cadence tiles,
+// bottom-aligned, 22 × k apart.
+#pragma once
+
+#include "views/ui/View.h"
+
+struct PanelBlocks;
+struct PanelValues;
+struct RideState;
+
+ui::View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b);

@@ -1,0 +1,14 @@
+#include "views/ui/Cached.h"
+
+#include "views/ui/DrawList.h"
+
+namespace ui {
+
+void CachedNode::place(const QRectF& rect, const Environment& env, DrawList& out) const
+{
+    auto content = std::make_shared<DrawList>();
+    child_.node().place(rect, env, *content);
+    out.ops.push_back(CachedOp{std::move(content), key_});
+}
+
+} // namespace ui

@@ -1,0 +1,945 @@
+// The HUD's root view drawn from a model: the values worked out per drawing,
+// which blocks appear and where they land, and pictures read back pixel by
+// pixel.
+//
+// Set BRISOLO_VIEW_PNGS to a folder to also get the panel's pictures there
+// (plain, workout, large without heart rate and cadence, paused at opacity
+// 0.35), for looking at.
+#include "snapshot/SampleRide.h"
+#include "snapshot/Snapshot.h"
+#include "state/Model.h"
+#include "state/SettingsStore.h"
+#include "views/Panel.h"
+#include "views/PanelBlocks.h"
+#include "views/PanelValues.h"
+#include "views/ui/FontMetricsMeasurer.h"
+#include "views/ui/Toolkit.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ui;
+
+Q_DECLARE_METATYPE(RideState)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(PanelBlocks)
+
+namespace {
+
+QColor rgb(const char* text) { return QColor::fromString(QLatin1String(text)); }
+
+// A model with no stored settings: opacity 0.82, every block shown, scale 1.
+struct Hud {
+    // A file that is not there reads as no settings.
+    SettingsStore store{QDir::temp().filePath(u"brisolo-panel-test-absent/settings.json"_qs)};
+    Model m{store};
+
+    explicit Hud(const RideState& s = {}, const QSet<QString>& hide = {}, double scale = 1.0)
+    {
+        m.setState(s);
+        m.setHidden(hide);
+        m.setScale(scale);
+    }
+};
+
+// Every op drawn, shadows' and cached layers' contents included, in drawing order.
+std::vector<DrawOp> flatten(const DrawList& list)
+{
+    std::vector<DrawOp> out;
+    for (const DrawOp& op : list.ops) {
+        out.push_back(op);
+        const DrawList* inner = nullptr;
+        if (const auto* s = std::get_if<ShadowOp>(&op))
+            inner = s->content.get();
+        else if (const auto* c = std::get_if<CachedOp>(&op))
+            inner = c->content.get();
+        if (inner) {
+            const std::vector<DrawOp> more = flatten(*inner);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+    }
+    return out;
+}
+
+std::vector<TextOp> texts(const Model& m)
+{
+    std::vector<TextOp> out;
+    for (const DrawOp& op : flatten(Panel(m).layout()))
+        if (const auto* t = std::get_if<TextOp>(&op))
+            out.push_back(*t);
+    return out;
+}
+
+std::optional<TextOp> findText(const Model& m, const QString& s)
+{
+    for (const TextOp& t : texts(m))
+        if (t.text == s)
+            return t;
+    return std::nullopt;
+}
+
+QRectF boxOf(const Model& m, const QString& s)
+{
+    const auto t = findText(m, s);
+    if (!t)
+        qFatal("no text %s drawn", qPrintable(s));
+    return t->box;
+}
+
+// The bounds of every fill in a solid colour, in drawing order.
+QList<QRectF> fills(const Model& m, const QColor& c)
+{
+    QList<QRectF> out;
+    for (const DrawOp& op : flatten(Panel(m).layout()))
+        if (const auto* f = std::get_if<FillOp>(&op); f && f->brush.style() == Qt::SolidPattern && f->brush.color() == c)
+            out << f->path.boundingRect();
+    return out;
+}
+
+QColor withAlpha(QColor c, qreal a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// The snapshot's picture of the panel: backdrop, panel, two pixels a point.
+QImage picture(const Model& m)
+{
+    QString error;
+    QImage img = renderSnapshot(m, &error);
+    if (img.isNull())
+        qFatal("no picture: %s", qPrintable(error));
+    return img;
+}
+
+// Pixels within `tol` per channel of `c`, inside `r` (points) when given.
+int countColour(const QImage& img, const QColor& c, int tol, std::optional<QRectF> r = std::nullopt)
+{
+    const qreal dpr = img.devicePixelRatio();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = line[x];
+            if (qAbs(qRed(px) - c.red()) > tol || qAbs(qGreen(px) - c.green()) > tol || qAbs(qBlue(px) - c.blue()) > tol)
+                continue;
+            if (!r || r->contains(QPointF((x + 0.5) / dpr, (y + 0.5) / dpr)))
+                ++n;
+        }
+    }
+    return n;
+}
+
+void saveIfAsked(const QImage& img, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("BRISOLO_VIEW_PNGS");
+    if (!dir.isEmpty())
+        QVERIFY(img.save(dir + u'/' + name, "PNG"));
+}
+
+// A ride whose every block has a colour of its own: fuchsia zone, green
+// power value, violet W′bal fill.
+RideState colourful()
+{
+    RideState s;
+    s.power = 200;
+    s.zone = u"Z3"_qs;
+    s.zoneColor = u"#e879f9"_qs;
+    s.powerColor = u"#22c55e"_qs;
+    s.target = u"235"_qs;
+    s.left = u"1:48"_qs;
+    s.next = u"160 W"_qs;
+    s.stepF = 0.6;
+    s.stepLeft = 40;
+    s.wbalF = 0.7;
+    s.wbalKj = u"14.4"_qs;
+    return s;
+}
+
+template <typename F>
+RideState with(RideState s, F change)
+{
+    change(s);
+    return s;
+}
+
+} // namespace
+
+class TestPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void zoneAccentAndPowerValueColour_data();
+    void zoneAccentAndPowerValueColour();
+    void levelColours_data();
+    void levelColours();
+    void fractionsAndStepEnd_data();
+    void fractionsAndStepEnd();
+    void unusableSettingsAreHeld_data();
+    void unusableSettingsAreHeld();
+
+    void whichBlocksAppear_data();
+    void whichBlocksAppear();
+    void hiddenBlocksCloseUp();
+    void narrowContentKeepsMinimumWidth_data();
+    void narrowContentKeepsMinimumWidth();
+    void rowsFollowTenTimesKApart_data();
+    void rowsFollowTenTimesKApart();
+    void workoutBoxAndWbalTakeTheWidth_data();
+    void workoutBoxAndWbalTakeTheWidth();
+    void outlineNeverMovesTheBox();
+    void scaledLengthsGrowMarginStays_data();
+    void scaledLengthsGrowMarginStays();
+
+    void textsAndCaptions_data();
+    void textsAndCaptions();
+    void valuesSitOnTheirUnitsBaseline();
+
+    void blockColoursInThePicture_data();
+    void blockColoursInThePicture();
+    void pausedCoverDarkensAndCaptions();
+    void opacityReachesBaseAndGlowOnly();
+    void nothingDrawnOutsideTheCard_data();
+    void nothingDrawnOutsideTheCard();
+    void cachedCardMatchesAFreshOne();
+    void extremeScalesDrawQuietly_data();
+    void extremeScalesDrawQuietly();
+    void pictures();
+};
+
+void TestPanel::init()
+{
+    // Tiny or huge factors must not make Qt complain (font sizes, colours).
+    QTest::failOnWarning(QRegularExpression(u".*"_qs));
+}
+
+void TestPanel::zoneAccentAndPowerValueColour_data()
+{
+    QTest::addColumn<RideState>("ride");
+    QTest::addColumn<QColor>("accent");
+    QTest::addColumn<QColor>("value");
+
+    const QColor grey = rgb("#8a94a6");
+    const QColor red = rgb("#ef4444");
+    const auto ride = [](qint64 power, std::optional<QString> cls, std::optional<QString> colour) {
+        RideState s;
+        s.power = power;
+        s.zoneColor = u"#ef4444"_qs;
+        s.powerCls = cls;
+        s.powerColor = colour;
+        return s;
+    };
+    QTest::newRow("0 W: idle grey") << ride(0, {}, {}) << grey << QColor(Qt::white);
+    QTest::newRow("-5 W: idle grey") << ride(-5, {}, {}) << grey << QColor(Qt::white);
+    QTest::newRow("1 W: zone colour") << ride(1, {}, {}) << red << QColor(Qt::white);
+    QTest::newRow("class wins over colour") << ride(200, u"c-warn"_qs, u"#22c55e"_qs) << red << rgb("#fbbf24");
+    QTest::newRow("colour without class") << ride(200, {}, u"#22c55e"_qs) << red << rgb("#22c55e");
+    QTest::newRow("unknown class: colour") << ride(200, u"c-zone"_qs, u"#22c55e"_qs) << red << rgb("#22c55e");
+    QTest::newRow("empty class: colour") << ride(200, u""_qs, u"#22c55e"_qs) << red << rgb("#22c55e");
+    QTest::newRow("bad class") << ride(200, u"x c-bad"_qs, {}) << red << rgb("#f87171");
+    QTest::newRow("unusable zone colour") << with(ride(3, {}, u"blue"_qs), [](RideState& s) { s.zoneColor = u"#ef44"_qs; })
+                                          << QColor::fromRgbF(0.6f, 0.6f, 0.6f) << QColor::fromRgbF(0.6f, 0.6f, 0.6f);
+}
+
+void TestPanel::zoneAccentAndPowerValueColour()
+{
+    QFETCH(RideState, ride);
+    QFETCH(QColor, accent);
+    QFETCH(QColor, value);
+    QCOMPARE(zoneAccent(ride), accent);
+    QCOMPARE(powerValueColor(ride), value);
+    const PanelValues v = PanelValues::of(ride, 1.0, 0.82);
+    QCOMPARE(v.accent, accent);
+    QCOMPARE(v.powerValue, value);
+}
+
+void TestPanel::levelColours_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("ok") << u"ok"_qs << rgb("#a78bfa");
+    QTest::newRow("mid") << u"mid"_qs << rgb("#fbbf24");
+    QTest::newRow("low") << u"low"_qs << rgb("#fb923c");
+    QTest::newRow("LOW") << u"LOW"_qs << rgb("#f87171");
+    QTest::newRow("empty") << u""_qs << rgb("#f87171");
+    QTest::newRow("padded") << u" ok"_qs << rgb("#f87171");
+}
+
+void TestPanel::levelColours()
+{
+    QFETCH(QString, level);
+    QFETCH(QColor, colour);
+    QCOMPARE(levelColor(level), colour);
+}
+
+void TestPanel::fractionsAndStepEnd_data()
+{
+    QTest::addColumn<std::optional<double>>("input");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("ending"); // read as a step's time left
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("absent") << std::optional<double>() << 0.0 << false;
+    QTest::newRow("NaN") << std::optional<double>(std::nan("")) << 0.0 << false;
+    QTest::newRow("-3") << std::optional<double>(-3) << 0.0 << true;
+    QTest::newRow("-0.2") << std::optional<double>(-0.2) << 0.0 << true;
+    QTest::newRow("0") << std::optional<double>(0) << 0.0 << true;
+    QTest::newRow("0.25") << std::optional<double>(0.25) << 0.25 << true;
+    QTest::newRow("1") << std::optional<double>(1) << 1.0 << true;
+    QTest::newRow("1.7") << std::optional<double>(1.7) << 1.0 << true;
+    QTest::newRow("10") << std::optional<double>(10) << 1.0 << true;
+    QTest::newRow("10.5") << std::optional<double>(10.5) << 1.0 << false;
+    QTest::newRow("-inf") << std::optional<double>(-inf) << 0.0 << true;
+    QTest::newRow("inf") << std::optional<double>(inf) << 1.0 << false;
+}
+
+void TestPanel::fractionsAndStepEnd()
+{
+    QFETCH(std::optional<double>, input);
+    QFETCH(double, fraction);
+    QFETCH(bool, ending);
+    QCOMPARE(barFraction(input), fraction);
+    QCOMPARE(stepEnding(input), ending);
+}
+
+void TestPanel::unusableSettingsAreHeld_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("alpha");
+
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("as stored") << 1.5 << 0.35 << 1.5 << 0.35;
+    QTest::newRow("tiny scale drawn as is") << 1e-300 << 0.0 << 1e-300 << 0.0;
+    QTest::newRow("zero scale, opacity above 1") << 0.0 << 5.0 << 1.0 << 1.0;
+    QTest::newRow("negative") << -2.0 << -1.0 << 1.0 << 0.0;
+    QTest::newRow("NaN") << nan << nan << 1.0 << Model::kDefaultOpacity;
+    QTest::newRow("infinite") << inf << inf << 1.0 << 1.0;
+    QTest::newRow("huge scale") << 1e9 << 0.5 << kMaxHudScale << 0.5;
+}
+
+void TestPanel::unusableSettingsAreHeld()
+{
+    QFETCH(double, scale);
+    QFETCH(double, opacity);
+    QFETCH(double, k);
+    QFETCH(double, alpha);
+    const PanelValues v = PanelValues::of(RideState{}, scale, opacity);
+    QCOMPARE(v.k, k);
+    QCOMPARE(v.opacity, alpha);
+}
+
+void TestPanel::whichBlocksAppear_data()
+{
+    QTest::addColumn<bool>("workout");
+    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<PanelBlocks>("blocks");
+
+    const PanelBlocks all;
+    QTest::newRow("no workout running") << false << QStringList() << PanelBlocks{.workout = false};
+    QTest::newRow("workout running") << true << QStringList() << all;
+    QTest::newRow("workout hidden") << true << QStringList{u"workout"_qs} << PanelBlocks{.workout = false};
+    QTest::newRow("power cannot be hidden") << true << QStringList{u"power"_qs} << all;
+    QTest::newRow("tiles") << true << QStringList{u"hr"_qs, u"cad"_qs} << PanelBlocks{.hr = false, .cad = false};
+    QTest::newRow("stats") << true << QStringList{u"stats"_qs} << PanelBlocks{.stats = false};
+    QTest::newRow("all but power") << true
+                                   << QStringList{u"hr"_qs, u"cad"_qs, u"workout"_qs, u"stats"_qs, u"wbal"_qs}
+                                   << PanelBlocks{false, false, false, false, false};
+    QTest::newRow("keys match exactly") << true << QStringList{u"HR"_qs, u" cad"_qs} << all;
+}
+
+void TestPanel::whichBlocksAppear()
+{
+    QFETCH(bool, workout);
+    QFETCH(QStringList, hide);
+    QFETCH(PanelBlocks, blocks);
+    RideState s;
+    s.workout = workout;
+    const Hud hud(s, QSet<QString>(hide.begin(), hide.end()));
+    QCOMPARE(PanelBlocks::of(hud.m), blocks);
+    QCOMPARE(blocks.bottomRow(), blocks.stats || blocks.wbal);
+}
+
+void TestPanel::hiddenBlocksCloseUp()
+{
+    for (const double k : {1.0, 1.5}) {
+        const Hud all(sampleRide(false), {}, k);
+        const Hud noHr(sampleRide(false), {u"hr"_qs}, k);
+
+        // The power tile's right edge: its widest line, or its tag.
+        qreal powerRight = 0;
+        for (const QString& s : {u"POWER"_qs, u"150"_qs, u"W"_qs, sampleRide(false).wkg})
+            powerRight = std::max(powerRight, boxOf(all.m, s).right());
+        for (const QRectF& tag : fills(all.m, rgb("#3b82f6")))
+            powerRight = std::max(powerRight, tag.right());
+
+        QCOMPARE(boxOf(all.m, u"HR"_qs).left() - powerRight, 22 * k);
+        // With heart rate hidden, cadence takes its place: one gap, not two.
+        QCOMPARE(boxOf(noHr.m, u"CADENCE"_qs).left(), boxOf(all.m, u"HR"_qs).left());
+        QVERIFY(!findText(noHr.m, u"HR"_qs));
+        QVERIFY(!findText(noHr.m, u"avg 104"_qs));
+        QVERIFY(Panel(noHr.m).naturalSize().width() < Panel(all.m).naturalSize().width());
+    }
+}
+
+void TestPanel::narrowContentKeepsMinimumWidth_data()
+{
+    QTest::addColumn<double>("k");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestPanel::narrowContentKeepsMinimumWidth()
+{
+    QFETCH(double, k);
+    // The empty record's power tile ("0 W", no zone text) is narrower than the minimum.
+    const Hud hud(RideState{}, {u"hr"_qs, u"cad"_qs, u"workout"_qs, u"stats"_qs, u"wbal"_qs}, k);
+    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    QCOMPARE(card.width(), 180 * k);
+    QCOMPARE(Panel(hud.m).naturalSize().width(), 180 * k + 24);
+
+    // Only the power tile is drawn, at the padding's corner; the card ends
+    // 14 × k below its sub-line, which keeps its height while empty.
+    QStringList drawn;
+    for (const TextOp& t : texts(hud.m))
+        drawn << t.text;
+    QCOMPARE(drawn, (QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs}));
+    QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    const FontSpec sub{.size = 11 * k, .weight = Weight::Medium};
+    const qreal subHeight = FontMetricsMeasurer::shared().ascent(sub) + FontMetricsMeasurer::shared().descent(sub);
+    QCOMPARE(card.bottom(), boxOf(hud.m, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
+}
+
+void TestPanel::rowsFollowTenTimesKApart_data()
+{
+    QTest::addColumn<double>("k");
+    QTest::addColumn<bool>("workout");
+    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<QString>("firstBelow"); // the text that starts the bottom row
+
+    QTest::newRow("no box") << 1.0 << false << QStringList() << u"W\u2032BAL"_qs;
+    QTest::newRow("no box, k 1.5") << 1.5 << false << QStringList() << u"W\u2032BAL"_qs;
+    QTest::newRow("box hidden, stats only") << 1.0 << true << QStringList{u"workout"_qs, u"wbal"_qs} << u"TIME"_qs;
+    QTest::newRow("box") << 1.0 << true << QStringList() << u"W\u2032BAL"_qs;
+    QTest::newRow("box, k 2") << 2.0 << true << QStringList() << u"W\u2032BAL"_qs;
+    QTest::newRow("box, nothing below") << 1.5 << true << QStringList{u"stats"_qs, u"wbal"_qs} << QString();
+}
+
+void TestPanel::rowsFollowTenTimesKApart()
+{
+    QFETCH(double, k);
+    QFETCH(bool, workout);
+    QFETCH(QStringList, hide);
+    QFETCH(QString, firstBelow);
+    const Hud hud(sampleRide(workout), QSet<QString>(hide.begin(), hide.end()), k);
+
+    // The tiles are bottom-aligned, so a sub-line's bottom is the row's.
+    const qreal topRowBottom = boxOf(hud.m, u"avg 104"_qs).bottom();
+    QCOMPARE(boxOf(hud.m, u"avg 90"_qs).bottom(), topRowBottom);
+
+    const QList<QRectF> boxes = fills(hud.m, withAlpha(Qt::white, 0.07));
+    QCOMPARE(boxes.size(), (workout && !hide.contains(u"workout"_qs)) ? 1 : 0);
+    qreal above = topRowBottom;
+    if (!boxes.isEmpty()) {
+        QCOMPARE(boxes[0].top() - above, 10 * k);
+        above = boxes[0].bottom();
+    }
+    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    if (firstBelow.isEmpty()) {
+        QCOMPARE(card.bottom() - above, 14 * k);
+        return;
+    }
+    const QRectF below = boxOf(hud.m, firstBelow);
+    QCOMPARE(below.top() - above, 10 * k);
+    // The W′bal block is the row's tallest child: its bar ends the column.
+    if (firstBelow != u"TIME"_qs)
+        QCOMPARE(card.bottom() - fills(hud.m, withAlpha(Qt::white, 0.14)).at(0).bottom(), 14 * k);
+}
+
+void TestPanel::workoutBoxAndWbalTakeTheWidth_data()
+{
+    QTest::addColumn<RideState>("ride");
+    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<double>("cardWidth"); // 0: set by the content
+
+    QTest::newRow("everything") << sampleRide(true) << QStringList() << 0.0;
+    QTest::newRow("no heart rate or cadence") << sampleRide(true) << QStringList{u"hr"_qs, u"cad"_qs} << 0.0;
+    QTest::newRow("W′bal alone") << sampleRide(true) << QStringList{u"hr"_qs, u"cad"_qs, u"stats"_qs} << 0.0;
+    // The empty record's "0 W" with W′bal alone is narrower than the minimum.
+    QTest::newRow("minimum width") << RideState{} << QStringList{u"hr"_qs, u"cad"_qs, u"stats"_qs} << 180.0;
+}
+
+void TestPanel::workoutBoxAndWbalTakeTheWidth()
+{
+    QFETCH(RideState, ride);
+    QFETCH(QStringList, hide);
+    QFETCH(double, cardWidth);
+    const Hud hud(ride, QSet<QString>(hide.begin(), hide.end()));
+    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QRectF column = card.adjusted(18, 14, -18, -14);
+    if (cardWidth > 0)
+        QCOMPARE(card.width(), cardWidth);
+
+    if (ride.workout) {
+        const QRectF box = fills(hud.m, withAlpha(Qt::white, 0.07)).at(0);
+        QCOMPARE(box.left(), column.left());
+        QCOMPARE(box.width(), column.width());
+        // The progress strip: the box's bottom 3, 0.6 of its width from the left.
+        const QRectF strip = fills(hud.m, zoneAccent(ride)).last();
+        QCOMPARE(strip, QRectF(box.left(), box.bottom() - 3, box.width() * 0.6, 3));
+    }
+
+    // The W′bal bar runs from its cell to the column's trailing edge, while
+    // the cells before it keep their own width, 14 apart.
+    const QRectF track = fills(hud.m, withAlpha(Qt::white, 0.14)).at(0);
+    QCOMPARE(track.right(), column.right());
+    QCOMPARE(track.height(), 4.0);
+    QCOMPARE(track.left(), boxOf(hud.m, u"W\u2032BAL"_qs).left());
+    const QRectF fill = fills(hud.m, rgb("#a78bfa")).at(0);
+    QCOMPARE(fill, QRectF(track.topLeft(), QSizeF(track.width() * ride.wbalF, 4)));
+    if (hide.contains(u"stats"_qs)) {
+        QCOMPARE(track.left(), column.left());
+    } else {
+        QCOMPARE(boxOf(hud.m, u"SPEED"_qs).left() - boxOf(hud.m, ride.time).right(), 14.0);
+        QCOMPARE(track.left() - boxOf(hud.m, u"km"_qs).right(), 14.0);
+    }
+}
+
+void TestPanel::outlineNeverMovesTheBox()
+{
+    const auto outline = [](std::optional<double> left) {
+        RideState s = sampleRide(true);
+        s.stepLeft = left;
+        const Hud hud(s);
+        std::optional<StrokeOp> found;
+        for (const DrawOp& op : flatten(Panel(hud.m).layout()))
+            if (const auto* st = std::get_if<StrokeOp>(&op); st && qFuzzyCompare(st->pen.widthF(), 1.5))
+                found = *st;
+        if (!found)
+            qFatal("the workout box has no outline");
+        return std::pair{*found, Panel(hud.m).naturalSize()};
+    };
+    const auto [lit, litSize] = outline(10);
+    const auto [dark, darkSize] = outline(10.5);
+    const auto [none, noneSize] = outline(std::nullopt);
+    QCOMPARE(lit.pen.color(), rgb("#fbbf24"));
+    QCOMPARE(dark.pen.color().alpha(), 0);
+    QCOMPARE(none.pen.color().alpha(), 0);
+    QCOMPARE(lit.path.boundingRect(), dark.path.boundingRect());
+    QCOMPARE(lit.path.boundingRect(), none.path.boundingRect());
+    QCOMPARE(litSize, darkSize);
+    QCOMPARE(litSize, noneSize);
+}
+
+void TestPanel::scaledLengthsGrowMarginStays_data()
+{
+    QTest::addColumn<double>("k");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("6") << 6.0;
+}
+
+void TestPanel::scaledLengthsGrowMarginStays()
+{
+    QFETCH(double, k);
+    const Hud hud(sampleRide(true), {}, k);
+    const Panel panel(hud.m);
+    const QSizeF size = panel.naturalSize();
+    const QRectF card = panel.cardShape().boundingRect();
+    QCOMPARE(card, QRectF(12, 12, size.width() - 24, size.height() - 24));
+    QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    QCOMPARE(boxOf(hud.m, u"TARGET"_qs).left(), 12 + 18 * k + 10); // the box's padding is not scaled
+
+    // The card's corner: rounded over about 1.53 × 18 × k along each side.
+    const QPainterPath shape = panel.cardShape();
+    QVERIFY(!shape.contains(card.topLeft() + QPointF(1, 18 * k * 0.1)));
+    QVERIFY(shape.contains(QPointF(card.left() + 0.5, card.top() + 18 * k * 1.6)));
+    QVERIFY(!shape.contains(QPointF(card.left() + 0.5, card.top() + 18 * k * 0.5)));
+
+    // The paused caption is 30 × k.
+    RideState paused = sampleRide(true);
+    paused.paused = true;
+    const Hud still(paused, {}, k);
+    QCOMPARE(findText(still.m, u"PAUSED"_qs)->font.size, 30 * k);
+}
+
+void TestPanel::textsAndCaptions_data()
+{
+    QTest::addColumn<RideState>("ride");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+
+    const auto labelled = [](RideState s, QMap<QString, QString> labels) {
+        s.labels = labels;
+        return s;
+    };
+    const RideState workout = sampleRide(true);
+    QTest::newRow("empty record") << RideState{}
+        << QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs, u"HR"_qs, u"\u2014"_qs, u"CADENCE"_qs, u"TIME"_qs, u"0:00"_qs,
+                       u"SPEED"_qs, u"0.0"_qs, u"km/h"_qs, u"DISTANCE"_qs, u"0.00"_qs, u"km"_qs, u"W\u2032BAL"_qs, u"kJ"_qs}
+        << QStringList{u"TARGET"_qs, u"PAUSED"_qs};
+    QTest::newRow("negative power") << with(RideState{}, [](RideState& s) { s.power = -5; })
+                                    << QStringList{u"-5"_qs} << QStringList();
+    QTest::newRow("large power, no grouping") << with(RideState{}, [](RideState& s) { s.power = 12345; })
+                                              << QStringList{u"12345"_qs} << QStringList();
+    QTest::newRow("cadence target before average")
+        << with(RideState{}, [](RideState& s) { s.cadTarget = u"→ 95"_qs; s.cadAvg = u"avg 90"_qs; })
+        << QStringList{u"→ 95"_qs} << QStringList{u"avg 90"_qs};
+    QTest::newRow("cadence average without target")
+        << with(RideState{}, [](RideState& s) { s.cadAvg = u"avg 90"_qs; }) << QStringList{u"avg 90"_qs} << QStringList();
+    QTest::newRow("built-in workout captions") << workout
+        << QStringList{u"TARGET"_qs, u"235"_qs, u"INTERVAL"_qs, u"1:48"_qs, u"NEXT"_qs, u"160 W"_qs} << QStringList();
+    QTest::newRow("translated captions")
+        << labelled(workout, {{u"W"_qs, u"watts"_qs}, {u"target"_qs, u"ziel"_qs}, {u"kj"_qs, u"kcal"_qs},
+                              {u"hr"_qs, u"Puls"_qs}, {u"kmh"_qs, u"mph"_qs}})
+        << QStringList{u"watts"_qs, u"ZIEL"_qs, u"kcal"_qs, u"PULS"_qs, u"mph"_qs}
+        << QStringList{u"W"_qs, u"TARGET"_qs, u"kJ"_qs, u"HR"_qs};
+    QTest::newRow("keys match exactly") << labelled(workout, {{u"w"_qs, u"watts"_qs}, {u"Target"_qs, u"ziel"_qs}})
+                                        << QStringList{u"W"_qs, u"TARGET"_qs} << QStringList{u"watts"_qs, u"ZIEL"_qs};
+    QTest::newRow("W′bal is never translated")
+        << labelled(workout, {{u"wbal"_qs, u"Reserve"_qs}, {u"W\u2032bal"_qs, u"Reserve"_qs}})
+        << QStringList{u"W\u2032BAL"_qs} << QStringList{u"RESERVE"_qs, u"Reserve"_qs};
+    QTest::newRow("paused caption as given")
+        << labelled(with(workout, [](RideState& s) { s.paused = true; }), {{u"paused"_qs, u"Pause"_qs}})
+        << QStringList{u"Pause"_qs} << QStringList{u"PAUSE"_qs, u"PAUSED"_qs};
+    QTest::newRow("absent W′bal reading") << with(RideState{}, [](RideState& s) { s.wbalKj.reset(); })
+                                          << QStringList{u"kJ"_qs} << QStringList();
+}
+
+void TestPanel::textsAndCaptions()
+{
+    QFETCH(RideState, ride);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    const Hud hud(ride);
+    QStringList drawn;
+    for (const TextOp& t : texts(hud.m))
+        drawn << t.text;
+    for (const QString& s : shown)
+        QVERIFY2(drawn.contains(s), qPrintable(s + u" missing from: "_qs + drawn.join(u" | "_qs)));
+    for (const QString& s : notShown)
+        QVERIFY2(!drawn.contains(s), qPrintable(s + u" drawn"_qs));
+}
+
+void TestPanel::valuesSitOnTheirUnitsBaseline()
+{
+    for (const double k : {1.0, 1.5}) {
+        const Hud hud(sampleRide(true), {}, k);
+        const auto baseline = [&](const QString& s) { return findText(hud.m, s)->baseline.y(); };
+        QCOMPARE(baseline(u"W"_qs), baseline(u"232"_qs));
+        QCOMPARE(baseline(u"km/h"_qs), baseline(u"31.4"_qs));
+        QCOMPARE(baseline(u"TARGET"_qs), baseline(u"235"_qs));
+        QCOMPARE(baseline(u"NEXT"_qs), baseline(u"160 W"_qs));
+        // The target shows the power class's colour, the others stay white.
+        QCOMPARE(findText(hud.m, u"235"_qs)->color, rgb("#4ade80"));
+        QCOMPARE(findText(hud.m, u"1:48"_qs)->color, QColor(Qt::white));
+        QCOMPARE(findText(hud.m, u"160 W"_qs)->color, QColor(Qt::white));
+    }
+}
+
+void TestPanel::blockColoursInThePicture_data()
+{
+    QTest::addColumn<RideState>("ride");
+    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("present");
+
+    const RideState base = colourful();
+    const QColor zone = rgb("#e879f9");
+    const auto idle = [&](QString zoneText) {
+        return with(base, [&](RideState& s) { s.power = 0; s.zone = zoneText; });
+    };
+    // Without a zone text or power name the zone colour can only be the strip.
+    const auto stripOnly = [&](auto change) {
+        return with(base, [&](RideState& s) {
+            s.zone.clear();
+            s.labels = QMap<QString, QString>{{u"power"_qs, QString()}};
+            s.workout = true;
+            change(s);
+        });
+    };
+    const QStringList shown;
+
+    QTest::newRow("zone tag at 0 W") << idle(u"Z1"_qs) << shown << zone << true;
+    QTest::newRow("no tag without zone text") << idle(QString()) << shown << zone << false;
+    QTest::newRow("idle grey name at 0 W") << idle(QString()) << shown << rgb("#8a94a6") << true;
+    QTest::newRow("accent names power") << with(base, [](RideState& s) { s.zone.clear(); }) << shown << zone << true;
+    QTest::newRow("power value colour") << base << shown << rgb("#22c55e") << true;
+    QTest::newRow("power value class colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_qs; }) << shown
+                                              << rgb("#f87171") << true;
+    QTest::newRow("class replaces colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_qs; }) << shown
+                                           << rgb("#22c55e") << false;
+    QTest::newRow("HR name") << base << shown << rgb("#ff6b78") << true;
+    QTest::newRow("HR hidden") << base << QStringList{u"hr"_qs} << rgb("#ff6b78") << false;
+    QTest::newRow("cadence name") << base << shown << rgb("#4fdcf2") << true;
+    QTest::newRow("cadence hidden") << base << QStringList{u"cad"_qs} << rgb("#4fdcf2") << false;
+    QTest::newRow("progress strip") << stripOnly([](RideState&) {}) << shown << zone << true;
+    QTest::newRow("progress at 0") << stripOnly([](RideState& s) { s.stepF = 0; }) << shown << zone << false;
+    QTest::newRow("progress absent") << stripOnly([](RideState& s) { s.stepF.reset(); }) << shown << zone << false;
+    QTest::newRow("progress idle grey") << stripOnly([](RideState& s) { s.power = 0; }) << shown << rgb("#8a94a6")
+                                        << true;
+    QTest::newRow("workout hidden") << stripOnly([](RideState&) {}) << QStringList{u"workout"_qs} << zone << false;
+    QTest::newRow("no workout") << stripOnly([](RideState& s) { s.workout = false; }) << shown << zone << false;
+    QTest::newRow("W′bal ok") << base << shown << rgb("#a78bfa") << true;
+    QTest::newRow("W′bal hidden") << base << QStringList{u"wbal"_qs} << rgb("#a78bfa") << false;
+    QTest::newRow("W′bal empty") << with(base, [](RideState& s) { s.wbalF = -1; }) << shown << rgb("#a78bfa") << false;
+    QTest::newRow("W′bal mid") << with(base, [](RideState& s) { s.wbalLevel = u"mid"_qs; }) << shown << rgb("#fbbf24")
+                               << true;
+    QTest::newRow("W′bal low") << with(base, [](RideState& s) { s.wbalLevel = u"low"_qs; }) << shown << rgb("#fb923c")
+                               << true;
+    QTest::newRow("W′bal LOW") << with(base, [](RideState& s) { s.wbalLevel = u"LOW"_qs; }) << shown << rgb("#f87171")
+                               << true;
+    QTest::newRow("W′bal no level") << with(base, [](RideState& s) { s.wbalLevel.clear(); }) << shown << rgb("#f87171")
+                                    << true;
+    QTest::newRow("stats hidden") << base << QStringList{u"stats"_qs, u"wbal"_qs} << rgb("#a9b6c8") << true;
+    const auto stepLeft = [&](std::optional<double> left) {
+        return with(base, [&](RideState& s) { s.workout = true; s.stepLeft = left; });
+    };
+    QTest::newRow("amber at 10 left") << stepLeft(10) << shown << rgb("#fbbf24") << true;
+    QTest::newRow("amber at 0 left") << stepLeft(0) << shown << rgb("#fbbf24") << true;
+    QTest::newRow("amber at -3 left") << stepLeft(-3) << shown << rgb("#fbbf24") << true;
+    QTest::newRow("no amber at 10.5 left") << stepLeft(10.5) << shown << rgb("#fbbf24") << false;
+    QTest::newRow("no amber without time left") << stepLeft(std::nullopt) << shown << rgb("#fbbf24") << false;
+    QTest::newRow("no amber with the box hidden") << stepLeft(3) << QStringList{u"workout"_qs} << rgb("#fbbf24")
+                                                  << false;
+}
+
+void TestPanel::blockColoursInThePicture()
+{
+    QFETCH(RideState, ride);
+    QFETCH(QStringList, hide);
+    QFETCH(QColor, colour);
+    QFETCH(bool, present);
+    const Hud hud(ride, QSet<QString>(hide.begin(), hide.end()));
+    const QImage img = picture(hud.m);
+    const int n = countColour(img, colour, 6);
+    if (present)
+        QVERIFY2(n >= 12, qPrintable(QString::number(n)));
+    else
+        QCOMPARE(n, 0);
+}
+
+void TestPanel::pausedCoverDarkensAndCaptions()
+{
+    RideState s = sampleRide(true);
+    const Hud running(s);
+    s.paused = true;
+    const Hud paused(s);
+    QCOMPARE(Panel(paused.m).naturalSize(), Panel(running.m).naturalSize());
+
+    const QImage before = picture(running.m);
+    const QImage after = picture(paused.m);
+    const QRectF caption = boxOf(paused.m, u"PAUSED"_qs);
+    const QRectF card = Panel(paused.m).cardShape().boundingRect();
+    QCOMPARE(caption.center(), card.center());
+
+    // Pure white is left only in the caption: every number under the cover is dimmed.
+    QVERIFY(countColour(before, Qt::white, 0, card) > 500);
+    QVERIFY(countColour(after, Qt::white, 0, caption) > 500);
+    QCOMPARE(countColour(after, Qt::white, 0), countColour(after, Qt::white, 0, caption));
+
+    // A bare spot of the card (top right, past the cadence name) is darkened
+    // by black at 0.55 and nowhere else changes size or place.
+    const QPoint spot((card.right() - 20) * 2, (card.top() + 6) * 2);
+    const QColor a = before.pixelColor(spot);
+    const QColor b = after.pixelColor(spot);
+    QVERIFY(qAbs(b.red() - a.red() * 0.45) <= 1.5);
+    QVERIFY(qAbs(b.green() - a.green() * 0.45) <= 1.5);
+    QVERIFY(qAbs(b.blue() - a.blue() * 0.45) <= 1.5);
+    // Outside the card the backdrop is untouched by the cover (the shadow is a
+    // little deeper, as the cover darkens what casts it).
+    QCOMPARE(after.pixelColor(2, 2), before.pixelColor(2, 2));
+}
+
+void TestPanel::opacityReachesBaseAndGlowOnly()
+{
+    RideState s = sampleRide(false);
+    s.zoneColor = u"#ff0000"_qs;
+    Hud hud(s);
+    for (const bool opaque : {false, true})
+        for (const double opacity : {0.35, 0.82}) {
+            hud.m.setOpacity(opacity);
+            std::vector<FillOp> cardFills;
+            std::optional<StrokeOp> hairline;
+            std::optional<ShadowOp> shadow;
+            for (const DrawOp& op : flatten(Panel(hud.m).layout(opaque)))
+                if (const auto* sh = std::get_if<ShadowOp>(&op))
+                    shadow = *sh;
+            QVERIFY(shadow);
+            for (const DrawOp& op : shadow->content->ops) {
+                if (const auto* f = std::get_if<FillOp>(&op); f && cardFills.size() < 2)
+                    cardFills.push_back(*f);
+                if (const auto* st = std::get_if<StrokeOp>(&op); st && !hairline)
+                    hairline = *st;
+            }
+            QCOMPARE(cardFills.size(), 2u);
+            QCOMPARE(cardFills[0].brush.color(), withAlpha(rgb("#0c111b"), opaque ? 1.0 : opacity));
+            const QGradient* glow = cardFills[1].brush.gradient();
+            QVERIFY(glow && glow->type() == QGradient::RadialGradient);
+            const auto* radial = static_cast<const QRadialGradient*>(glow);
+            const QRectF card = Panel(hud.m).cardShape().boundingRect();
+            QCOMPARE(radial->center(), card.bottomLeft());
+            QCOMPARE(radial->radius(), 300.0);
+            QCOMPARE(glow->stops().first().second, withAlpha(Qt::red, opacity * 0.28));
+            QCOMPARE(glow->stops().last().second.alpha(), 0);
+            QCOMPARE(hairline->pen.color(), withAlpha(Qt::white, 0.12));
+            QCOMPARE(hairline->pen.widthF(), 1.0);
+            QCOMPARE(shadow->color, withAlpha(Qt::black, 0.45));
+            QCOMPARE(shadow->radius, 14.0);
+            QCOMPARE(shadow->offset, QPointF(0, 6));
+        }
+}
+
+void TestPanel::nothingDrawnOutsideTheCard_data()
+{
+    QTest::addColumn<RideState>("ride");
+    QTest::addColumn<double>("k");
+    QTest::newRow("plain") << sampleRide(false) << 1.0;
+    QTest::newRow("workout") << sampleRide(true) << 1.0;
+    QTest::newRow("workout 1.5") << sampleRide(true) << 1.5;
+    QTest::newRow("paused 0.5") << with(sampleRide(true), [](RideState& s) { s.paused = true; }) << 0.5;
+    QTest::newRow("long paused caption")
+        << with(RideState{}, [](RideState& s) {
+               s.paused = true;
+               s.labels = QMap<QString, QString>{{u"paused"_qs, u"Pausiert – weiter mit Treten"_qs}};
+           })
+        << 1.0;
+}
+
+void TestPanel::nothingDrawnOutsideTheCard()
+{
+    QFETCH(RideState, ride);
+    QFETCH(double, k);
+    const Hud hud(ride, {}, k);
+    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    for (const TextOp& t : texts(hud.m)) {
+        const QFontMetricsF m(font(t.font, device), &device);
+        const QRectF ink = m.tightBoundingRect(t.text).translated(t.baseline);
+        QVERIFY2(card.contains(ink), qPrintable(t.text));
+    }
+}
+
+void TestPanel::cachedCardMatchesAFreshOne()
+{
+    const auto draw = [](const Model& m, ShadowCache* cache) {
+        const QSizeF size = Panel(m).naturalSize();
+        QImage img((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        Panel(m).draw(p, false, cache);
+        return img;
+    };
+    const auto blurredImage = [](const Model& m, const ShadowCache& cache) {
+        for (const DrawOp& op : flatten(Panel(m).layout()))
+            if (const auto* s = std::get_if<ShadowOp>(&op); s && cache.find(s->cacheKey))
+                return cache.find(s->cacheKey)->image.cacheKey();
+        return qint64(0);
+    };
+    Hud hud(sampleRide(false));
+    ShadowCache cache;
+    draw(hud.m, &cache);
+    QCOMPARE(cache.size(), 2); // the blurred shadow, and the card painted over it
+    const qint64 blurred = blurredImage(hud.m, cache);
+    QVERIFY(blurred != 0);
+
+    // New numbers on a card of the same size: the blurred image is reused and
+    // the picture is exactly what a cold drawing gives.
+    RideState next = sampleRide(false);
+    next.power = 151;
+    next.hr = u"131"_qs;
+    hud.m.setState(next);
+    QCOMPARE(Panel(hud.m).naturalSize(), Panel(Hud(sampleRide(false)).m).naturalSize());
+    const QImage warm = draw(hud.m, &cache);
+    QCOMPARE(blurredImage(hud.m, cache), blurred);
+    QCOMPARE(warm, draw(hud.m, nullptr));
+
+    // A new zone colour repaints the card's glow but needs no new blur.
+    next.zoneColor = u"#ef4444"_qs;
+    hud.m.setState(next);
+    QCOMPARE(draw(hud.m, &cache), draw(hud.m, nullptr));
+    QCOMPARE(blurredImage(hud.m, cache), blurred);
+
+    // What the shadow depends on changes: blurred again, never a stale image.
+    for (const auto& change : std::vector<std::function<void(Model&)>>{
+             [](Model& m) { m.setOpacity(0.35); },
+             [](Model& m) { RideState s = m.state(); s.paused = true; m.setState(s); },
+             [](Model& m) { m.setHidden({u"hr"_qs}); },
+             [](Model& m) { m.setScale(1.5); },
+         }) {
+        change(hud.m);
+        QCOMPARE(draw(hud.m, &cache), draw(hud.m, nullptr));
+        QVERIFY(blurredImage(hud.m, cache) != blurred);
+    }
+}
+
+void TestPanel::extremeScalesDrawQuietly_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1e-300") << 1e-300;
+    QTest::newRow("0.01") << 0.01;
+    QTest::newRow("6") << 6.0;
+    QTest::newRow("100, measured only") << 100.0;
+}
+
+void TestPanel::extremeScalesDrawQuietly()
+{
+    QFETCH(double, scale);
+    RideState s = sampleRide(true);
+    s.paused = true;
+    s.stepLeft = 3;
+    const Hud hud(s, {}, scale);
+    const QSizeF size = Panel(hud.m).naturalSize();
+    QVERIFY(std::isfinite(size.width()) && std::isfinite(size.height()));
+    QVERIFY(size.width() >= 24 + 180 * scale && size.height() >= 24);
+    if (scale > 6)
+        return; // larger than any picture the snapshot draws
+    const QImage img = picture(hud.m);
+    QCOMPARE(img.width(), qCeil(size.width() * 2));
+    // The card is drawn: the green backdrop hardly shows through it anywhere.
+    const QRectF card = Panel(hud.m).cardShape().boundingRect().adjusted(1, 1, -1, -1);
+    int green = 0;
+    int all = 0;
+    for (int y = qCeil(card.top() * 2); y < card.bottom() * 2; ++y)
+        for (int x = qCeil(card.left() * 2); x < card.right() * 2; ++x, ++all)
+            green += img.pixelColor(x, y).green() - img.pixelColor(x, y).red() > 40;
+    QVERIFY2(green < all / 20, qPrintable(u"%1 of %2"_qs.arg(green).arg(all)));
+}
+
+void TestPanel::pictures()
+{
+    RideState paused = sampleRide(true);
+    paused.paused = true;
+    struct Shot {
+        QString name;
+        RideState ride;
+        QSet<QString> hide;
+        double scale;
+        double opacity;
+    };
+    for (const Shot& shot : {Shot{u"plain"_qs, sampleRide(false), {}, 1.0, 0.82},
+                             Shot{u"workout"_qs, sampleRide(true), {}, 1.0, 0.82},
+                             Shot{u"big"_qs, sampleRide(true), {u"hr"_qs, u"cad"_qs}, 1.5, 0.82},
+                             Shot{u"paused-035"_qs, paused, {}, 1.0, 0.35},
+                             Shot{u"ending"_qs, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
+                             Shot{u"empty"_qs, RideState{}, {}, 1.0, 0.82},
+                             Shot{u"power-only"_qs, RideState{}, {u"hr"_qs, u"cad"_qs, u"stats"_qs, u"wbal"_qs}, 1.0, 0.82},
+                             Shot{u"tiny"_qs, sampleRide(true), {}, 0.01, 0.82},
+                             Shot{u"six"_qs, sampleRide(true), {}, 6.0, 0.82}}) {
+        Hud hud(shot.ride, shot.hide, shot.scale);
+        hud.m.setOpacity(shot.opacity);
+        const QImage img = picture(hud.m);
+        QVERIFY(!img.isNull());
+        saveIfAsked(img, shot.name + u".png"_qs);
+    }
+}
+
+QTEST_MAIN(TestPanel)
+#include "tst_panel.moc"
