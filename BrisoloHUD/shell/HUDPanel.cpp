@@ -4,6 +4,7 @@
 #include "shell/X11Desktop.h"
 #include "state/Model.h"
 #include "views/Panel.h"
+#include "views/ui/Renderer.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -15,7 +16,8 @@
 
 HUDPanel::HUDPanel(Model& model, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      model_(model)
+      model_(model),
+      shadows_(std::make_unique<ui::ShadowCache>())
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -85,7 +87,7 @@ QSize HUDPanel::fittingSize() const
 void HUDPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Panel(model_).draw(p, opaqueCard_);
+    Panel(model_).draw(p, opaqueCard_, shadows_.get());
 }
 
 void HUDPanel::mousePressEvent(QMouseEvent* e)

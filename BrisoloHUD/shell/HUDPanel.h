@@ -14,6 +14,9 @@
 #include <memory>
 
 class Model;
+namespace ui {
+class ShadowCache;
+}
 class QMenu;
 class QTimer;
 
@@ -58,6 +61,8 @@ private:
     void updateMask();
 
     Model& model_;
+    // The card and its shadow are reused until the card's size or colours change.
+    std::unique_ptr<ui::ShadowCache> shadows_;
     std::unique_ptr<QMenu> contextMenu_;
     std::function<void(QPoint)> onMoved_;
     QPoint lastCorner_;

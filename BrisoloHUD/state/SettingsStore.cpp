@@ -29,7 +29,7 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path))
 
 SettingsStore SettingsStore::fromJson(const QByteArray& json, QString path)
 {
-    SettingsStore s{QString()};
+    SettingsStore s(Unread{});
     s.path_ = std::move(path);
     s.values_ = parse(json);
     return s;

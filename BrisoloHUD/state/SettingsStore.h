@@ -27,6 +27,9 @@ public:
     bool setValue(const QString& key, const QJsonValue& value);
 
 private:
+    struct Unread {};
+    explicit SettingsStore(Unread) {}
+
     QString path_;
     QJsonObject values_;
 };
