@@ -4,29 +4,19 @@
 #pragma once
 
 #include "views/ui/View.h"
+#include "views/ui/Wrapper.h"
 
 #include <QString>
 
 namespace ui {
 
-class CachedNode final : public Node {
+class CachedNode final : public WrapperNode {
 public:
-    CachedNode(View child, QString key) : child_(std::move(child)), key_(std::move(key)) {}
+    CachedNode(View child, QString key) : WrapperNode(std::move(child)), key_(std::move(key)) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
-    {
-        return child_.node().firstBaseline(size, env);
-    }
-
-protected:
-    QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override
-    {
-        return child_.measure(p, env);
-    }
 
 private:
-    View child_;
     QString key_;
 };
 

@@ -3,31 +3,21 @@
 #pragma once
 
 #include "views/ui/View.h"
+#include "views/ui/Wrapper.h"
 
 namespace ui {
 
-class Priority final : public Node {
+class Priority final : public WrapperNode {
 public:
-    Priority(View child, qreal priority) : child_(std::move(child)), priority_(priority) {}
+    Priority(View child, qreal priority) : WrapperNode(std::move(child)), priority_(priority) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override
     {
         child_.node().place(rect, env, out);
     }
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
-    {
-        return child_.node().firstBaseline(size, env);
-    }
     qreal layoutPriority() const override { return priority_; }
 
-protected:
-    QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override
-    {
-        return child_.measure(p, env);
-    }
-
 private:
-    View child_;
     qreal priority_;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "views/ui/View.h"
+#include "views/ui/Wrapper.h"
 
 #include <QColor>
 #include <QPointF>
@@ -24,24 +25,13 @@ struct Shadow {
     View caster = {};
 };
 
-class ShadowNode final : public Node {
+class ShadowNode final : public WrapperNode {
 public:
-    ShadowNode(View child, Shadow s) : child_(std::move(child)), s_(std::move(s)) {}
+    ShadowNode(View child, Shadow s) : WrapperNode(std::move(child)), s_(std::move(s)) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
-    {
-        return child_.node().firstBaseline(size, env);
-    }
-
-protected:
-    QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override
-    {
-        return child_.measure(p, env);
-    }
 
 private:
-    View child_;
     Shadow s_;
 };
 
