@@ -7,6 +7,19 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace {
+
+// The caller's environment with every way to a display taken out.
+QProcessEnvironment withoutDisplayEnv()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+} // namespace
+
 class TestMain : public QObject {
     Q_OBJECT
 private slots:
@@ -76,9 +89,7 @@ void TestMain::withoutDisplay()
     QFETCH(QString, says);
 
     testenv::ConfigHome home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = withoutDisplayEnv();
     if (!display.isEmpty())
         env.insert("DISPLAY", display);
 
@@ -122,9 +133,7 @@ void TestMain::userFlags()
     QFETCH(QString, file);
 
     testenv::ConfigHome home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = withoutDisplayEnv();
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
