@@ -126,6 +126,13 @@ std::optional<XWindow> TestDesktop::showByMessage()
     std::optional<XWindow> hud;
     while (!(hud = desk_->hudPanel()) && t.elapsed() < 5000)
         QTest::qWait(50);
+    // The update shows the window at its starting size and then fits it to
+    // the card; on a slow machine the X server can report the first before
+    // the second.
+    while (hud && hud->frame.size() == QSize(430, 220) && t.elapsed() < 5000) {
+        QTest::qWait(50);
+        hud = desk_->hudPanel();
+    }
     return hud;
 }
 
