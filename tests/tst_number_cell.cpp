@@ -94,11 +94,11 @@ void TestNumberCell::numberScalesFontsNotGaps()
     const TextOp unit = textOf(list, u"W"_qs);
     const TextOp sub = textOf(list, u"3.1 W/kg"_qs);
 
-    QCOMPARE(label.font, (FontSpec{11 * k, Weight::Bold, Design::Default, 0.6}));
-    QCOMPARE(tag.font, (FontSpec{10 * k, Weight::Heavy, Design::Default, 0}));
-    QCOMPARE(value.font, (FontSpec{40 * k, Weight::Heavy, Design::Rounded, 0}));
-    QCOMPARE(unit.font, (FontSpec{12 * k, Weight::Bold, Design::Default, 0}));
-    QCOMPARE(sub.font, (FontSpec{11 * k, Weight::Medium, Design::Default, 0}));
+    QCOMPARE(label.font, (FontStyle{11 * k, Weight::Bold, Design::Default, 0.6}));
+    QCOMPARE(tag.font, (FontStyle{10 * k, Weight::Heavy, Design::Default, 0}));
+    QCOMPARE(value.font, (FontStyle{40 * k, Weight::Heavy, Design::Rounded, 0}));
+    QCOMPARE(unit.font, (FontStyle{12 * k, Weight::Bold, Design::Default, 0}));
+    QCOMPARE(sub.font, (FontStyle{11 * k, Weight::Medium, Design::Default, 0}));
 
     QCOMPARE(label.color, QColor(0xef, 0x44, 0x44));
     QCOMPARE(tag.color, QColor(0x0f, 0x14, 0x20));
@@ -211,9 +211,9 @@ void TestNumberCell::cellScalesFontsNotGaps()
     const TextOp label = textOf(list, u"SPEED"_qs);
     const TextOp value = textOf(list, u"32.4"_qs);
     const TextOp unit = textOf(list, u"km/h"_qs);
-    QCOMPARE(label.font, (FontSpec{9.5 * k, Weight::Semibold, Design::Default, 0.5}));
-    QCOMPARE(value.font, (FontSpec{19 * k, Weight::Heavy, Design::Rounded, 0}));
-    QCOMPARE(unit.font, (FontSpec{10 * k, Weight::Semibold, Design::Default, 0}));
+    QCOMPARE(label.font, (FontStyle{9.5 * k, Weight::Semibold, Design::Default, 0.5}));
+    QCOMPARE(value.font, (FontStyle{19 * k, Weight::Heavy, Design::Rounded, 0}));
+    QCOMPARE(unit.font, (FontStyle{10 * k, Weight::Semibold, Design::Default, 0}));
     QCOMPARE(label.color, muted());
     QCOMPARE(value.color, QColor(Qt::white));
     QCOMPARE(unit.color, muted());

@@ -411,7 +411,7 @@ void TestPanel::narrowContentKeepsMinimumWidth()
         drawn << t.text;
     QCOMPARE(drawn, (QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs}));
     QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
-    const FontSpec sub{.size = 11 * k, .weight = Weight::Medium};
+    const FontStyle sub{.size = 11 * k, .weight = Weight::Medium};
     const qreal subHeight = FontMetricsMeasurer::shared().ascent(sub) + FontMetricsMeasurer::shared().descent(sub);
     QCOMPARE(card.bottom(), boxOf(hud.m, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
 }

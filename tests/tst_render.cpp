@@ -16,7 +16,7 @@
 
 using namespace ui;
 
-Q_DECLARE_METATYPE(ui::FontSpec)
+Q_DECLARE_METATYPE(ui::FontStyle)
 
 namespace {
 
@@ -135,7 +135,7 @@ void TestRender::weightsSelectTheirFaces()
 
 void TestRender::roundedDigitsShareOneWidth()
 {
-    const FontSpec f{.size = 40, .weight = Weight::Heavy, .design = Design::Rounded};
+    const FontStyle f{.size = 40, .weight = Weight::Heavy, .design = Design::Rounded};
     const FontMetricsMeasurer& m = FontMetricsMeasurer::shared();
     const qreal zero = m.width(u"0"_qs, f);
     for (char16_t d = u'1'; d <= u'9'; ++d)
@@ -356,23 +356,23 @@ void TestRender::cachedLayerIsPaintedOnce()
 
 void TestRender::textDrawsWhatDrawTextDraws_data()
 {
-    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<FontStyle>("style");
     QTest::addColumn<qreal>("dpr");
     QTest::addColumn<bool>("exact"); // else copied glyphs: the same ink, within a pixel
 
-    const FontSpec small{.size = 11, .weight = Weight::Medium};
-    const FontSpec tracked{.size = 9.5, .weight = Weight::Semibold, .tracking = 0.5};
-    const FontSpec big{.size = 64, .weight = Weight::Heavy, .design = Design::Rounded};
+    const FontStyle small{.size = 11, .weight = Weight::Medium};
+    const FontStyle tracked{.size = 9.5, .weight = Weight::Semibold, .tracking = 0.5};
+    const FontStyle big{.size = 64, .weight = Weight::Heavy, .design = Design::Rounded};
     QTest::newRow("small, 2 px a point") << small << 2.0 << true;
     QTest::newRow("tracked, 1 px a point") << tracked << 1.0 << true;
-    QTest::newRow("just below Qt's path size") << FontSpec{.size = 31.5, .weight = Weight::Heavy} << 2.0 << true;
+    QTest::newRow("just below Qt's path size") << FontStyle{.size = 31.5, .weight = Weight::Heavy} << 2.0 << true;
     QTest::newRow("large, 2 px a point") << big << 2.0 << false;
     QTest::newRow("large, 1 px a point") << big << 1.0 << false;
 }
 
 void TestRender::textDrawsWhatDrawTextDraws()
 {
-    QFETCH(FontSpec, spec);
+    QFETCH(FontStyle, style);
     QFETCH(qreal, dpr);
     QFETCH(bool, exact);
     const QString s = u"232 W/kg"_qs;
@@ -384,14 +384,14 @@ void TestRender::textDrawsWhatDrawTextDraws()
         {
             QPainter p(&expected);
             p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-            p.setFont(font(spec, expected));
+            p.setFont(font(style, expected));
             p.setPen(Qt::white);
             p.drawText(at, s);
         }
         for (int twice = 0; twice < 2; ++twice) { // painted, then copied from what was kept
             drawn.fill(Qt::black);
             DrawList list;
-            list.ops.push_back(TextOp{s, spec, Qt::white, at, {}});
+            list.ops.push_back(TextOp{s, style, Qt::white, at, {}});
             QPainter p(&drawn);
             render(p, list);
         }
@@ -436,9 +436,9 @@ void TestRender::tinyFontSizesStayUsable()
     // Too small to size: one point of the embedded face, not a fallback
     // family found after a long search, nor a width of nothing.
     const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    const FontSpec spec{.size = size, .weight = Weight::Bold};
-    QCOMPARE(QRawFont::fromFont(font(spec, device)).familyName(), u"Inter"_qs);
-    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_qs, spec);
+    const FontStyle style{.size = size, .weight = Weight::Bold};
+    QCOMPARE(QRawFont::fromFont(font(style, device)).familyName(), u"Inter"_qs);
+    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_qs, style);
     QCOMPARE(width, FontMetricsMeasurer::shared().width(u"avg 104"_qs, {.size = 1, .weight = Weight::Bold}));
     QVERIFY(width > 0);
 }

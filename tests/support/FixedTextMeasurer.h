@@ -7,10 +7,10 @@
 
 class FixedTextMeasurer final : public ui::TextMeasurer {
 public:
-    qreal width(const QString& text, const ui::FontSpec& f) const override
+    qreal width(const QString& text, const ui::FontStyle& f) const override
     {
         return qreal(text.size()) * (f.size / 2 + f.tracking);
     }
-    qreal ascent(const ui::FontSpec& f) const override { return f.size * 0.8; }
-    qreal descent(const ui::FontSpec& f) const override { return f.size * 0.2; }
+    qreal ascent(const ui::FontStyle& f) const override { return f.size * 0.8; }
+    qreal descent(const ui::FontStyle& f) const override { return f.size * 0.2; }
 };

@@ -32,7 +32,7 @@ struct StrokeOp {
 
 struct TextOp {
     QString text;
-    FontSpec font;
+    FontStyle font;
     QColor color;
     QPointF baseline; // left end of the baseline
     QRectF box;       // the line's layout box, ascent to descent

@@ -44,23 +44,23 @@ QFont::Weight qtWeight(Weight w)
 
 } // namespace
 
-QFont font(const FontSpec& spec, const QPaintDevice& device)
+QFont font(const FontStyle& style, const QPaintDevice& device)
 {
     // Below about half a pixel the face cannot be sized: Qt then searches
     // every installed family for a fallback (hundreds of milliseconds) and
     // measures nothing, and up to one pixel it uses one pixel anyway. So a
     // tiny size factor draws its text at one pixel.
     constexpr qreal smallest = 1;
-    const qreal size = spec.size >= smallest ? spec.size : smallest; // NaN too
+    const qreal size = style.size >= smallest ? style.size : smallest; // NaN too
     registerFonts();
-    QFont f(spec.design == Design::Rounded ? QStringLiteral("Nunito") : QStringLiteral("Inter"));
-    f.setWeight(qtWeight(spec.weight));
+    QFont f(style.design == Design::Rounded ? QStringLiteral("Nunito") : QStringLiteral("Inter"));
+    f.setWeight(qtWeight(style.weight));
     f.setStyle(QFont::StyleNormal);
     f.setPointSizeF(size * 72.0 / device.logicalDpiY());
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
-    if (spec.tracking != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spec.tracking);
+    if (style.tracking != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
     return f;
 }
 

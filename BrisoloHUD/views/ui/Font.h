@@ -17,16 +17,16 @@ enum class Design { Default, Rounded };
 
 // One text face at one size. Sizes and tracking are in points (Qt's
 // device-independent pixels); tracking is added after every character.
-struct FontSpec {
+struct FontStyle {
     qreal size = 13;
     Weight weight = Weight::Medium;
     Design design = Design::Default;
     qreal tracking = 0;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
-inline size_t qHash(const FontSpec& f, size_t seed = 0)
+inline size_t qHash(const FontStyle& f, size_t seed = 0)
 {
     return qHashMulti(seed, f.size, int(f.weight), int(f.design), f.tracking);
 }
@@ -34,11 +34,11 @@ inline size_t qHash(const FontSpec& f, size_t seed = 0)
 // Registers the embedded faces with Qt, once. Needs a QGuiApplication.
 void registerFonts();
 
-// The QFont for `spec` on `device`: the size in points is converted through
-// the device's logical DPI so that `spec.size` comes out as that many
+// The QFont for `style` on `device`: the size in points is converted through
+// the device's logical DPI so that `style.size` comes out as that many
 // device-independent pixels on every screen and image. Hinting is off, so
 // advances scale linearly and agree at every device pixel ratio. Sizes
 // below 1 (or not a number) give a 1-point face, the smallest that works.
-QFont font(const FontSpec& spec, const QPaintDevice& device);
+QFont font(const FontStyle& style, const QPaintDevice& device);
 
 } // namespace ui

@@ -8,17 +8,17 @@ namespace ui {
 
 namespace {
 
-QFontMetricsF metrics(const FontSpec& spec)
+QFontMetricsF metrics(const FontStyle& style)
 {
     // Any device converts points the same way as long as font() uses its DPI;
     // a tiny image has a fixed one and needs no screen.
     static const QImage reference(1, 1, QImage::Format_ARGB32_Premultiplied);
-    return QFontMetricsF(font(spec, reference), &reference);
+    return QFontMetricsF(font(style, reference), &reference);
 }
 
 struct WidthKey {
     QString text;
-    FontSpec font;
+    FontStyle font;
     bool operator==(const WidthKey&) const = default;
 };
 
@@ -45,9 +45,9 @@ Map& remembered()
     return map;
 }
 
-const Lines& lines(const FontSpec& f)
+const Lines& lines(const FontStyle& f)
 {
-    auto& map = remembered<QHash<FontSpec, Lines>>();
+    auto& map = remembered<QHash<FontStyle, Lines>>();
     auto it = map.find(f);
     if (it == map.end()) {
         const QFontMetricsF m = metrics(f);
@@ -58,7 +58,7 @@ const Lines& lines(const FontSpec& f)
 
 } // namespace
 
-qreal FontMetricsMeasurer::width(const QString& text, const FontSpec& font) const
+qreal FontMetricsMeasurer::width(const QString& text, const FontStyle& font) const
 {
     if (text.isEmpty())
         return 0;
@@ -70,9 +70,9 @@ qreal FontMetricsMeasurer::width(const QString& text, const FontSpec& font) cons
     return *it;
 }
 
-qreal FontMetricsMeasurer::ascent(const FontSpec& font) const { return lines(font).ascent; }
+qreal FontMetricsMeasurer::ascent(const FontStyle& font) const { return lines(font).ascent; }
 
-qreal FontMetricsMeasurer::descent(const FontSpec& font) const { return lines(font).descent; }
+qreal FontMetricsMeasurer::descent(const FontStyle& font) const { return lines(font).descent; }
 
 const FontMetricsMeasurer& FontMetricsMeasurer::shared()
 {

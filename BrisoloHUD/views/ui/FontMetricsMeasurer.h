@@ -8,9 +8,9 @@ namespace ui {
 
 class FontMetricsMeasurer final : public TextMeasurer {
 public:
-    qreal width(const QString& text, const FontSpec& font) const override;
-    qreal ascent(const FontSpec& font) const override;
-    qreal descent(const FontSpec& font) const override;
+    qreal width(const QString& text, const FontStyle& font) const override;
+    qreal ascent(const FontStyle& font) const override;
+    qreal descent(const FontStyle& font) const override;
 
     // The one the views use unless told otherwise.
     static const FontMetricsMeasurer& shared();

@@ -136,7 +136,7 @@ struct ShapedLine {
 
 struct LineKey {
     QString text;
-    FontSpec font;
+    FontStyle font;
     int dpi = 0;
     bool operator==(const LineKey&) const = default;
 };

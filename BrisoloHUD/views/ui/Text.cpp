@@ -12,21 +12,21 @@ View text(const QString& s, const TextStyle& style) { return make<TextNode>(s, s
 TextNode::Fit TextNode::fit(std::optional<qreal> width, const Environment& env) const
 {
     const TextMeasurer& m = env.measurer();
-    const auto line = [&](const FontSpec& f, const QString& shown) {
+    const auto line = [&](const FontStyle& f, const QString& shown) {
         const qreal ascent = m.ascent(f);
         return Fit{f, shown, QSizeF(m.width(shown, f), ascent + m.descent(f)), ascent};
     };
 
-    const FontSpec full = style_.font();
+    const FontStyle full = style_.font();
     if (!width || m.width(s_, full) <= *width + epsilon)
         return line(full, s_);
 
     // Shrink: the largest scale at which the whole line fits, found by halving
     // the range (widths grow with the size, not always in exact proportion).
-    FontSpec f = full;
+    FontStyle f = full;
     const qreal floor = std::clamp(style_.minimumScale, 0.01, 1.0);
     if (floor < 1) {
-        const FontSpec smallest = style_.font(floor);
+        const FontStyle smallest = style_.font(floor);
         if (m.width(s_, smallest) <= *width + epsilon) {
             qreal lo = floor;
             qreal hi = 1;

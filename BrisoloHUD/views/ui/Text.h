@@ -22,7 +22,7 @@ struct TextStyle {
     bool oneLine = false;
     qreal minimumScale = 1;
 
-    FontSpec font(qreal scale = 1) const { return {size * scale, weight, design, tracking}; }
+    FontStyle font(qreal scale = 1) const { return {size * scale, weight, design, tracking}; }
 };
 
 View text(const QString& s, const TextStyle& style);
@@ -41,7 +41,7 @@ private:
     // What is drawn for a width offer: the font (maybe shrunk) and the string
     // (maybe cut), with the line's size.
     struct Fit {
-        FontSpec font;
+        FontStyle font;
         QString shown;
         QSizeF size;
         qreal ascent = 0;

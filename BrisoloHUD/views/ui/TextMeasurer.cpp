@@ -8,7 +8,7 @@
 
 namespace ui {
 
-QString elide(const TextMeasurer& m, const QString& text, const FontSpec& font, qreal width)
+QString elide(const TextMeasurer& m, const QString& text, const FontStyle& font, qreal width)
 {
     if (m.width(text, font) <= width + epsilon)
         return text;
