@@ -7,6 +7,8 @@
 #include "ProcessMemory.h"
 #include "RawPeer.h"
 
+#include "Loopback.h"
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -33,15 +35,8 @@ constexpr qint64 kAttackBytes = 64 * kMiB;
 // would show up as tens of MiB.
 constexpr qint64 kMemoryBound = 16 * kMiB;
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free port");
-    return probe.serverPort();
-}
-
-QByteArray powerMessage(qint64 power) { return QByteArray(R"({"power":)") + QByteArray::number(power) + "}"; }
+using loopback::freePort;
+using loopback::powerMessage;
 
 // Runs the event loop until nothing is left to do, so deleted sockets are gone.
 void settle()

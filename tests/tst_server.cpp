@@ -3,6 +3,8 @@
 #include "feed/Server.h"
 #include "TestEnv.h"
 
+#include "Loopback.h"
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -18,15 +20,8 @@ namespace {
 
 constexpr int kWait = 20000; // generous: the machine may be busy, and a pass never waits this long
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free port");
-    return probe.serverPort();
-}
-
-QByteArray powerMessage(qint64 power) { return QByteArray(R"({"power":)") + QByteArray::number(power) + "}"; }
+using loopback::freePort;
+using loopback::powerMessage;
 
 // A listener on a free port that records what it delivers.
 struct Feed {
