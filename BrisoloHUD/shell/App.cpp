@@ -8,6 +8,7 @@
 #include "shell/Origin.h"
 #include "shell/StatusMenu.h"
 #include "state/Intake.h"
+#include "state/LatestUpdate.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -34,10 +35,12 @@ void App::launch()
     rebuildMenu();
     status_->show();
 
-    QPointer<App> self(this);
-    server_ = new Server([self](const RideState& s) {
-        if (self)
-            self->intake_->got(s);
+    // Under a flood, many messages arrive in one turn of the event loop; only
+    // the newest reaches the intake, so the window is fitted once per turn.
+    auto* latest = new LatestUpdate([this](const RideState& s) { intake_->got(s); }, this);
+    server_ = new Server([latest = QPointer<LatestUpdate>(latest)](const RideState& s) {
+        if (latest)
+            latest->push(s);
     }, Server::kPort, this);
     server_->start();
 
