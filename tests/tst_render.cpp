@@ -12,6 +12,8 @@
 
 #include <QPainter>
 #include <QRawFont>
+#include <QDir>
+#include <QResource>
 #include <QtTest>
 
 using namespace ui;
@@ -83,6 +85,7 @@ class TestRender : public QObject {
 private slots:
     void weightsSelectTheirFaces_data();
     void weightsSelectTheirFaces();
+    void facesAreReadInPlace();
     void roundedDigitsShareOneWidth();
     void numberShowsItsColoursWhereTheyBelong();
     void numberAndCellPictures_data();
@@ -131,6 +134,16 @@ void TestRender::weightsSelectTheirFaces()
     QCOMPARE(raw.weight(), cssWeight);
     QCOMPARE(raw.style(), QFont::StyleNormal);
     QCOMPARE(raw.pixelSize(), 20.0);
+}
+
+void TestRender::facesAreReadInPlace()
+{
+    // A compressed face would be unpacked onto the heap and kept there.
+    registerFonts();
+    const QStringList faces = QDir(u":/fonts"_qs).entryList(QDir::Files);
+    QCOMPARE(faces.size(), 8);
+    for (const QString& face : faces)
+        QVERIFY2(QResource(u":/fonts/"_qs + face).compressionAlgorithm() == QResource::NoCompression, qPrintable(face));
 }
 
 void TestRender::roundedDigitsShareOneWidth()

@@ -2,10 +2,28 @@
 
 #include <QFontDatabase>
 #include <QPaintDevice>
+#include <QResource>
 
 // The fonts' resource is compiled into a static library, where nothing else
 // would pull its registration in.
 static void loadFontResource() { Q_INIT_RESOURCE(fonts); }
+
+namespace {
+
+// An uncompressed face is handed over where it lies in the program's image;
+// loading it by name would keep a second copy of every face on the heap
+// (2.7 MiB for the eight).
+bool addFont(const QString& path)
+{
+    const QResource res(path);
+    if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression) {
+        const auto data = QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()));
+        return QFontDatabase::addApplicationFontFromData(data) >= 0;
+    }
+    return QFontDatabase::addApplicationFont(path) >= 0;
+}
+
+} // namespace
 
 namespace ui {
 
@@ -22,7 +40,7 @@ void registerFonts()
         };
         bool all = true;
         for (const char* f : files)
-            all = QFontDatabase::addApplicationFont(QString::fromLatin1(f)) >= 0 && all;
+            all = addFont(QString::fromLatin1(f)) && all;
         return all;
     }();
     Q_ASSERT_X(registered, "ui::registerFonts",
