@@ -14,6 +14,8 @@ private slots:
     void place();
     void textRoundTrip_data();
     void textRoundTrip();
+    void parse_data();
+    void parse();
 };
 
 void TestOrigin::place_data()
@@ -65,6 +67,38 @@ void TestOrigin::textRoundTrip()
     QFETCH(QString, text);
     QCOMPARE(origin::format(corner), text);
     QCOMPARE(origin::parse(text), Corner(corner));
+}
+
+void TestOrigin::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Corner>("expected");
+    QTest::newRow("spaces and tabs around") << " \t{ 12 ,\n34 } " << Corner(QPoint(12, 34));
+    QTest::newRow("no spaces") << "{12,34}" << Corner(QPoint(12, 34));
+    QTest::newRow("signs") << "{+12, -34}" << Corner(QPoint(12, -34));
+    QTest::newRow("leading point") << "{.6, -.4}" << Corner(QPoint(1, 0));
+    QTest::newRow("halves round away from zero") << "{2.5, -2.5}" << Corner(QPoint(3, -3));
+    QTest::newRow("just inside the limit") << "{1000000, -1000000}" << Corner(QPoint(1000000, -1000000));
+    QTest::newRow("beyond the limit") << "{1000000.5, 0}" << Corner();
+    QTest::newRow("trailing point") << "{5., 6}" << Corner();
+    QTest::newRow("exponent") << "{1e3, 6}" << Corner();
+    QTest::newRow("two signs") << "{--5, 6}" << Corner();
+    QTest::newRow("sign alone") << "{-, 6}" << Corner();
+    QTest::newRow("one number") << "{5}" << Corner();
+    QTest::newRow("three numbers") << "{5, 6, 7}" << Corner();
+    QTest::newRow("no braces") << "5, 6" << Corner();
+    QTest::newRow("no closing brace") << "{5, 6" << Corner();
+    QTest::newRow("text after") << "{5, 6}x" << Corner();
+    QTest::newRow("space inside a number") << "{5 0, 6}" << Corner();
+    QTest::newRow("Arabic digits") << "{\u0665, 6}" << Corner();
+    QTest::newRow("empty") << "" << Corner();
+}
+
+void TestOrigin::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(Corner, expected);
+    QCOMPARE(origin::parse(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestOrigin)

@@ -55,7 +55,21 @@ QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
         render(q, op.casting());
     }
     QImage alpha = coverage.convertToFormat(QImage::Format_Alpha8);
+    coverage = QImage(); // not needed beside the blur's buffers
     blurAlpha(alpha, op.radius / 2 * dpp);
+
+    // A black shadow is drawn straight from its alpha, a quarter of the
+    // memory of a tinted copy that the cache would keep.
+    if (op.color.red() == 0 && op.color.green() == 0 && op.color.blue() == 0) {
+        const int a = op.color.alpha();
+        for (int y = 0; y < alpha.height(); ++y) {
+            uchar* line = alpha.scanLine(y);
+            for (int x = 0; x < alpha.width(); ++x)
+                line[x] = uchar((line[x] * a + 127) / 255);
+        }
+        alpha.setDevicePixelRatio(dpp);
+        return alpha;
+    }
 
     QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
     tinted.fill(op.color);
