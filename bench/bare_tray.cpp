@@ -1,7 +1,10 @@
 // Baseline for memory and intake: a bare Qt program with a tray icon, a
 // small frameless window and a WebSocket server that only counts messages.
-//   bare_tray PORT
+// With "text", the window also shows the last message in the default font,
+// which brings in the font stack a HUD cannot do without.
+//   bare_tray PORT [text]
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -26,15 +29,22 @@ int main(int argc, char** argv)
     tray.setContextMenu(&menu);
     tray.show();
 
-    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.resize(400, 200);
-    window.show();
+    const bool withText = argc > 2 && QByteArray(argv[2]) == "text";
+    QLabel* label = withText ? new QLabel : nullptr;
+    QWidget* window = label ? label : new QWidget;
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (label)
+        label->setWordWrap(true);
+    window->resize(400, 200);
+    window->show();
 
     long messages = 0;
     QWebSocketServer server(QStringLiteral("bare"), QWebSocketServer::NonSecureMode);
     QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
         while (QWebSocket* s = server.nextPendingConnection()) {
-            QObject::connect(s, &QWebSocket::textMessageReceived, [&](const QString&) {
+            QObject::connect(s, &QWebSocket::textMessageReceived, [&](const QString& text) {
+                if (label)
+                    label->setText(text);
                 if (++messages % 100000 == 0)
                     std::fprintf(stderr, "bare_tray: %ld messages\n", messages);
             });

@@ -16,6 +16,7 @@ It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
 """
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -43,6 +44,20 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def wait_for_port(proc, port, what, timeout=20):
+    """Waits until `proc` accepts connections on `port`; fails loudly if it died."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            sys.exit(f"{what} exited with {proc.returncode} before listening on {port}")
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            time.sleep(0.2)
+    sys.exit(f"{what} did not listen on {port} within {timeout} s")
 
 
 def timed_runs(cmd, runs, env):
@@ -107,7 +122,7 @@ def bench_intake():
             if not line.startswith("  t="):
                 print("    " + line)
         bare = subprocess.Popen([B("bare_tray"), "47631"], env=d.env, stderr=subprocess.DEVNULL)
-        time.sleep(2)
+        wait_for_port(bare, 47631, "bare_tray")
         res = subprocess.run([B("flood"), "47631", "300000"], capture_output=True, text=True, timeout=300)
         bare.terminate()
         bare.wait()
@@ -117,33 +132,39 @@ def bench_intake():
 def bench_memory():
     with Desktop() as d:
         bare = subprocess.Popen([B("bare_tray"), "47632"], env=d.env, stderr=subprocess.DEVNULL)
+        text = subprocess.Popen([B("bare_tray"), "47633", "text"], env=d.env, stderr=subprocess.DEVNULL)
         hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
+        wait_for_port(bare, 47632, "bare_tray")
+        wait_for_port(text, 47633, "bare_tray text")
+        wait_for_port(hud, 47629, "brisolo-hud")
         time.sleep(5)
-        bare_idle, hud_idle = rss_mib(bare.pid), rss_mib(hud.pid)
+        bare_idle, text_idle, hud_idle = rss_mib(bare.pid), rss_mib(text.pid), rss_mib(hud.pid)
         cpu0, t0 = cpu_seconds(hud.pid), time.monotonic()
         time.sleep(30)
         idle_cpu = (cpu_seconds(hud.pid) - cpu0) / (time.monotonic() - t0)
-        ride = subprocess.Popen([B("flood"), "47629", "30", "1"], stdout=subprocess.DEVNULL)
-        bare_ride = subprocess.Popen([B("flood"), "47632", "30", "1"], stdout=subprocess.DEVNULL)
-        samples, bare_samples = [], []
-        while ride.poll() is None:
+        rides = [subprocess.Popen([B("flood"), str(port), "30", "1"], stdout=subprocess.DEVNULL)
+                 for port in (47629, 47632, 47633)]
+        samples = {hud.pid: [], bare.pid: [], text.pid: []}
+        while any(r.poll() is None for r in rides):
             time.sleep(1)
-            samples.append(rss_mib(hud.pid))
-            bare_samples.append(rss_mib(bare.pid))
-        bare_ride.wait()
+            for pid, got in samples.items():
+                got.append(rss_mib(pid))
+        if any(r.returncode for r in rides):
+            sys.exit("a 1 Hz ride could not be sent")
         warm = rss_mib(hud.pid)
         subprocess.run([B("flood"), "47629", "100000"], stdout=subprocess.DEVNULL, check=True)
         time.sleep(2)
         after = rss_mib(hud.pid)
-        ride_rss, bare_rss = max(samples), max(bare_samples)
+        ride_rss, bare_rss, text_rss = (max(samples[p.pid]) for p in (hud, bare, text))
         print(f"(f) resident memory: no ride {hud_idle:.1f} MiB (bare {bare_idle:.1f} MiB); 1 Hz ride peak "
               f"{ride_rss:.1f} MiB (bare {bare_rss:.1f} MiB), ratio {ride_rss / bare_rss:.2f}; after 100,000 more "
               f"updates {after:.1f} MiB ({after - warm:+.1f} MiB since the ride)")
+        print(f"    bare with a text label: no ride {text_idle:.1f} MiB, 1 Hz ride peak {text_rss:.1f} MiB; "
+              f"HUD ratio to it {ride_rss / text_rss:.2f}")
         print(f"    CPU with no ride: {idle_cpu * 1000:.2f} ms per second")
-        hud.terminate()
-        bare.terminate()
-        hud.wait()
-        bare.wait()
+        for p in (hud, bare, text):
+            p.terminate()
+            p.wait()
 
 
 if __name__ == "__main__":
