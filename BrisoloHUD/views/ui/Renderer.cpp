@@ -41,6 +41,34 @@ QRectF onDevicePixels(const QRectF& r, qreal dpp)
             QPointF(std::ceil(r.right() * dpp) / dpp, std::ceil(r.bottom() * dpp) / dpp)};
 }
 
+// Draws `image`, made for this device's pixels, with its top-left corner at
+// `at` (points). When that lands on a whole device pixel the image is blended
+// there unscaled: Qt then takes its plain blend, where the scaled path splits
+// the work across helper threads and waits for them, which costs more than
+// the blend itself on a small machine.
+void drawImageAt(QPainter& p, const QPointF& at, const QImage& image)
+{
+    const QTransform device = p.deviceTransform();
+    const qreal dpp = image.devicePixelRatio();
+    const QPointF d = device.map(at);
+    const QPointF whole(std::round(d.x()), std::round(d.y()));
+    if (device.type() > QTransform::TxScale || device.m11() != dpp || device.m22() != dpp
+        || std::abs(d.x() - whole.x()) > 1e-6 || std::abs(d.y() - whole.y()) > 1e-6) {
+        p.drawImage(at, image);
+        return;
+    }
+    p.save();
+    // The world transform that leaves device pixels as they are.
+    p.setTransform(device.inverted() * p.worldTransform());
+    // In bands low enough for Qt to blend on this thread.
+    constexpr int band = 64;
+    for (int y = 0; y < image.height(); y += band) {
+        const int h = std::min(band, image.height() - y);
+        p.drawImage(QRectF(whole + QPointF(0, y), QSizeF(image.width(), h)), image, QRectF(0, y, image.width(), h));
+    }
+    p.restore();
+}
+
 // The shadow of `op`'s content: its coverage, blurred and tinted, in an image
 // that covers `area` (points) at `dpp` device pixels per point.
 QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
@@ -100,7 +128,7 @@ void drawShadow(QPainter& p, const ShadowOp& op, ShadowCache* cache)
         if (cache && !op.cacheKey.isEmpty())
             cache->store(op.cacheKey, {area, op.color, op.radius, dpp, image});
     }
-    p.drawImage(area.topLeft() + op.offset, image);
+    drawImageAt(p, area.topLeft() + op.offset, image);
 }
 
 // `op`'s content painted into a transparent image covering `area`.
@@ -136,7 +164,7 @@ void drawCached(QPainter& p, const CachedOp& op, ShadowCache* cache)
         if (cache && !op.cacheKey.isEmpty())
             cache->storeLayer(op.cacheKey, {area, dpp, image});
     }
-    p.drawImage(area.topLeft(), image);
+    drawImageAt(p, area.topLeft(), image);
 }
 
 // A line shaped once for one face on one kind of device, with the face's
