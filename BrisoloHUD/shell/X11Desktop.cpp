@@ -103,8 +103,9 @@ bool compositorRunning()
     xcb_connection_t* c = connection();
     if (!c)
         return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber());
-    const auto cookie = xcb_get_selection_owner(c, atom(c, name.constData()));
+    // Asked once a second: the atom is looked up once, leaving one round trip.
+    static const xcb_atom_t selection = atom(c, ("_NET_WM_CM_S" + QByteArray::number(screenNumber())).constData());
+    const auto cookie = xcb_get_selection_owner(c, selection);
     Reply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(c, cookie, nullptr));
     return r && r->owner != XCB_NONE;
 }
