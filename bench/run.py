@@ -29,7 +29,6 @@ WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "memo
 HUD = os.path.join(BUILD, "brisolo-hud")
 B = lambda name: os.path.join(BUILD, "bench", name)
 PAGE = os.sysconf("SC_PAGE_SIZE")
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def rss_mib(pid):
@@ -41,9 +40,12 @@ def rss_mib(pid):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    """CPU time of all the process's threads, to the nanosecond (the scheduler's own count)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
 
 
 def wait_for_port(proc, port, what, timeout=20):
