@@ -86,8 +86,8 @@ QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
     coverage = QImage(); // not needed beside the blur's buffers
     blurAlpha(alpha, op.radius / 2 * dpp);
 
-    // A black shadow is drawn straight from its alpha, a quarter of the
-    // memory of a tinted copy that the cache would keep.
+    // Qt draws an alpha-only image as black, so a black shadow is kept as its
+    // alpha alone: a quarter of the memory of a tinted copy in the cache.
     if (op.color.red() == 0 && op.color.green() == 0 && op.color.blue() == 0) {
         const int a = op.color.alpha();
         for (int y = 0; y < alpha.height(); ++y) {
