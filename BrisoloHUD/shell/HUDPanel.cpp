@@ -1,7 +1,8 @@
 #include "shell/HUDPanel.h"
 
+#include "shell/Desktop.h"
 #include "shell/Origin.h"
-#include "shell/X11Desktop.h"
+#include "shell/ScreenFit.h"
 #include "state/Model.h"
 #include "views/Panel.h"
 #include "views/ui/Renderer.h"
@@ -10,13 +11,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
 
-HUDPanel::HUDPanel(Model& model, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::X11BypassWindowManagerHint),
       model_(model),
+      desktop_(desktop ? std::move(desktop) : Desktop::forPlatform()),
       shadows_(std::make_unique<ui::ShadowCache>())
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
@@ -36,6 +40,19 @@ HUDPanel::HUDPanel(Model& model, QWidget* parent)
     compositorPoll_->setInterval(1000);
     connect(compositorPoll_, &QTimer::timeout, this, &HUDPanel::followCompositor);
     compositorPoll_->start();
+
+    // What a window manager would do when a monitor comes, goes or changes.
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &HUDPanel::keepOnScreens);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        keepOnScreens();
+    });
+    // Qt drops the screen after this signal; look once it is gone.
+    connect(qApp, &QGuiApplication::screenRemoved, this, &HUDPanel::keepOnScreens, Qt::QueuedConnection);
 }
 
 HUDPanel::~HUDPanel() = default;
@@ -56,26 +73,26 @@ void HUDPanel::reportMoves(std::function<void(QPoint)> onMoved)
 
 void HUDPanel::orderFront()
 {
-    if (!isVisible()) {
-        winId(); // the native window must exist to carry the properties
-        x11::prepareOverlay(winId());
-        show(); // mapped on top of its layer
-        return;
-    }
-    raise();
+    keepOnScreens();
+    show();
+    desktop_->keepAbove(winId());
 }
 
 void HUDPanel::orderOut()
 {
     endDrag();
+    // Its menu would otherwise stay on screen over a HUD that is gone.
+    if (contextMenu_)
+        contextMenu_->close();
     hide();
+    desktop_->stopKeepingAbove();
 }
 
 void HUDPanel::setFrame(const QRect& r)
 {
     // The model's change already asked for a paint; painting here at once would
     // paint once per message when updates arrive faster than the screen.
-    setGeometry(r);
+    setGeometry(onScreen(r));
 }
 
 QSize HUDPanel::fittingSize() const
@@ -121,7 +138,7 @@ void HUDPanel::mouseMoveEvent(QMouseEvent* e)
     if (!dragging_ && delta.manhattanLength() < QApplication::startDragDistance())
         return;
     dragging_ = true;
-    move(startPos_ + delta);
+    move(onScreen(QRect(startPos_ + delta, size())).topLeft());
 }
 
 void HUDPanel::mouseReleaseEvent(QMouseEvent* e)
@@ -149,7 +166,7 @@ void HUDPanel::moveEvent(QMoveEvent* e)
 
 void HUDPanel::reportMove()
 {
-    if (!onMoved_)
+    if (!onMoved_ || !desktop_->placesWindows())
         return;
     const QPoint corner = origin::bottomLeft(geometry());
     if (corner == lastCorner_)
@@ -166,7 +183,7 @@ void HUDPanel::resizeEvent(QResizeEvent* e)
 
 void HUDPanel::followCompositor()
 {
-    const bool opaque = !x11::compositorRunning() && QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool opaque = !desktop_->compositing();
     if (opaque == opaqueCard_)
         return;
     opaqueCard_ = opaque;
@@ -181,4 +198,21 @@ void HUDPanel::updateMask()
         return;
     }
     setMask(QRegion(Panel(model_).cardShape().toFillPolygon().toPolygon()));
+}
+
+QRect HUDPanel::onScreen(const QRect& frame) const
+{
+    if (!desktop_->keepsWindowsOnScreen())
+        return frame;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return screenfit::fit(frame, int(Panel::kMargin), areas);
+}
+
+void HUDPanel::keepOnScreens()
+{
+    const QRect fitted = onScreen(geometry());
+    if (fitted != geometry())
+        move(fitted.topLeft());
 }

@@ -3,8 +3,13 @@
 // a right press, or Ctrl with a left press, pops up its copy of the menu.
 // Without a compositor clear pixels would show black, so it then draws the
 // card opaque and clips the window to the card's shape.
+//
+// No window manager handles it (see Desktop.h), so it keeps itself above the
+// other windows and, where the desktop asks it to, keeps its card whole on a
+// screen: when shown, resized, dragged, and when screens change.
 #pragma once
 
+#include "shell/Desktop.h"
 #include "state/HudWindow.h"
 
 #include <QPointer>
@@ -26,7 +31,8 @@ public:
     // The size the window has until the first update fits it.
     static constexpr QSize kInitialSize{430, 220};
 
-    explicit HUDPanel(Model& model, QWidget* parent = nullptr);
+    // Without a desktop, the one for the platform the program runs on.
+    explicit HUDPanel(Model& model, std::unique_ptr<Desktop> desktop = nullptr);
     ~HUDPanel() override;
 
     // Replaces the menu popped up on the window; the window owns it.
@@ -35,7 +41,8 @@ public:
 
     // From now on every move calls onMoved with the frame's new bottom-left
     // corner, when it differs from the last one reported or placed; a drag
-    // calls it once, when it ends.
+    // calls it once, when it ends. Never where the window's position means
+    // nothing (a Wayland platform), so nothing stores a place it never had.
     void reportMoves(std::function<void(QPoint)> onMoved);
 
     void orderFront() override;
@@ -59,8 +66,13 @@ private:
     void reportMove();
     void followCompositor();
     void updateMask();
+    // `frame` moved so the card is whole on a screen, where the desktop leaves
+    // that to the program.
+    QRect onScreen(const QRect& frame) const;
+    void keepOnScreens();
 
     Model& model_;
+    std::unique_ptr<Desktop> desktop_;
     // The card and its shadow are reused until the card's size or colours change.
     std::unique_ptr<ui::ShadowCache> shadows_;
     std::unique_ptr<QMenu> contextMenu_;

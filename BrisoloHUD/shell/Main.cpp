@@ -75,7 +75,7 @@ int Main::run(int argc, char** argv)
     }
     if (choice.needsX) {
         QString why;
-        if (!x11::displayReachable(env.display, &why)) {
+        if (!X11Desktop::displayReachable(env.display, &why)) {
             fail(QStringLiteral("brisolo-hud: cannot open display \"%1\": %2; check that the desktop session "
                                 "is running and DISPLAY names it")
                      .arg(QString::fromLocal8Bit(env.display), why));

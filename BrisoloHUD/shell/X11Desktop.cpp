@@ -1,14 +1,14 @@
 #include "shell/X11Desktop.h"
 
+#include "shell/Stacking.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <memory>
-
-namespace x11 {
 
 namespace {
 
@@ -18,17 +18,9 @@ struct FreeDeleter {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-xcb_connection_t* connection()
+xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x ? x->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    const auto cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
+    const auto cookie = xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData());
     Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookie, nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
@@ -43,9 +35,64 @@ int screenNumber()
     return screen;
 }
 
+xcb_window_t rootOf(xcb_connection_t* c, int screen)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem && i < screen; ++i)
+        xcb_screen_next(&it);
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The root's children from the top of the stack down. The requests go out
+// together, so this costs about two round trips whatever the count.
+QList<stacking::Window> stackingOrder(xcb_connection_t* c, xcb_window_t root)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(count);
+    for (int i = 0; i < count; ++i)
+        cookies << xcb_get_window_attributes(c, children[i]);
+
+    QList<stacking::Window> order;
+    order.reserve(count);
+    for (int i = count - 1; i >= 0; --i) { // the server lists them bottom first
+        Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, cookies[i], nullptr));
+        if (!a)
+            continue; // gone meanwhile
+        order << stacking::Window{
+            .id = children[i],
+            // An input-only window covers nothing.
+            .viewable = a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY,
+            .overrideRedirect = bool(a->override_redirect),
+        };
+    }
+    return order;
+}
+
 } // namespace
 
-bool displayReachable(const QByteArray& display, QString* why)
+std::unique_ptr<X11Desktop> X11Desktop::connect()
+{
+    auto* x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x || !x->connection())
+        return nullptr;
+    return std::unique_ptr<X11Desktop>(new X11Desktop(x->connection()));
+}
+
+X11Desktop::X11Desktop(xcb_connection_t* connection) : c_(connection)
+{
+    const int screen = screenNumber();
+    root_ = rootOf(c_, screen);
+    compositorSelection_ = atom(c_, "_NET_WM_CM_S" + QByteArray::number(screen));
+}
+
+X11Desktop::~X11Desktop() { stopKeepingAbove(); }
+
+bool X11Desktop::displayReachable(const QByteArray& display, QString* why)
 {
     xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
     const int error = xcb_connection_has_error(c);
@@ -60,54 +107,86 @@ bool displayReachable(const QByteArray& display, QString* why)
     return error == 0;
 }
 
-void prepareOverlay(WId window)
+bool X11Desktop::compositing()
 {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    const auto w = xcb_window_t(window);
-
-    // All workspaces: openbox reads the desktop number, IceWM the sticky state.
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-
-    // Above a focused full-screen window where the window manager allows it:
-    // IceWM's top layer (15, "above all") is above its full-screen layer.
-    // Openbox has no such layer for managed windows and ignores this.
-    const uint32_t aboveAll = 15;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_WIN_LAYER"), XCB_ATOM_CARDINAL, 32, 1, &aboveAll);
-
-    // Added to what is there: Qt merges its own ABOVE into the same list on map.
-    const xcb_atom_t stateAtom = atom(c, "_NET_WM_STATE");
-    QList<xcb_atom_t> states;
-    const auto cookie = xcb_get_property(c, 0, w, stateAtom, XCB_ATOM_ATOM, 0, 64);
-    if (Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(c, cookie, nullptr)};
-        r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
-        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
-        states = QList<xcb_atom_t>(data, data + xcb_get_property_value_length(r.get()) / 4);
-    }
-    for (const char* name : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                             "_NET_WM_STATE_ABOVE"}) {
-        const xcb_atom_t a = atom(c, name);
-        if (!states.contains(a))
-            states << a;
-    }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, stateAtom, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-                        states.constData());
-    xcb_flush(c);
-}
-
-bool compositorRunning()
-{
-    xcb_connection_t* c = connection();
-    if (!c)
-        return false;
-    // Asked once a second: the atom is looked up once, leaving one round trip.
-    static const xcb_atom_t selection = atom(c, ("_NET_WM_CM_S" + QByteArray::number(screenNumber())).constData());
-    const auto cookie = xcb_get_selection_owner(c, selection);
-    Reply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(c, cookie, nullptr));
+    const auto cookie = xcb_get_selection_owner(c_, compositorSelection_);
+    Reply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(c_, cookie, nullptr));
     return r && r->owner != XCB_NONE;
 }
 
-} // namespace x11
+void X11Desktop::keepAbove(WId window)
+{
+    if (!root_)
+        return;
+    if (!window_) {
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
+        rootMask_ = a ? a->your_event_mask : 0;
+        // Added to what Qt selected on the root for itself.
+        const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    window_ = std::uint32_t(window);
+    restack(stacking::Moment::Shown);
+}
+
+void X11Desktop::stopKeepingAbove()
+{
+    if (!window_)
+        return;
+    window_ = 0;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask_);
+    xcb_flush(c_);
+}
+
+bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!window_ || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    switch (e->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+        if (n->event == root_ && n->window != window_)
+            scheduleCheck();
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* n = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+        if (n->event == root_ && n->window != window_)
+            scheduleCheck();
+        break;
+    }
+    default: break;
+    }
+    return false; // Qt sees every event as before
+}
+
+void X11Desktop::scheduleCheck()
+{
+    if (checkPending_)
+        return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(
+        &checks_,
+        [this] {
+            checkPending_ = false;
+            if (window_)
+                restack(stacking::Moment::Changed);
+        },
+        Qt::QueuedConnection);
+}
+
+void X11Desktop::restack(stacking::Moment moment)
+{
+    const auto sibling = stacking::siblingToGoAbove(stackingOrder(c_, root_), window_, moment);
+    if (!sibling)
+        return;
+    const uint32_t values[] = {*sibling, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c_);
+    ++restacks_;
+}

@@ -1,23 +1,61 @@
-// The few X11 calls Qt 6.4 has no API for. Every function is a no-op (or
-// answers "no") when the program does not run on the xcb platform.
+// The desktop seam on X11, through Qt's own xcb connection.
+//
+// Keeping above: with SubstructureNotify selected on the root while the HUD
+// shows, every ConfigureNotify or MapNotify about another window asks for one
+// check at the end of the event-loop turn, however many arrived. The check
+// reads the stacking order and applies stacking::siblingToGoAbove. Nothing
+// runs while nothing else moves, and nothing is selected while hidden.
 #pragma once
 
+#include "shell/Desktop.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QObject>
 #include <QString>
-#include <QWidget>
 
-namespace x11 {
+#include <cstdint>
+#include <memory>
 
-// Whether an X server answers on `display` (a DISPLAY value). On failure
-// `why` gets xcb's reason. Needs no QGuiApplication.
-bool displayReachable(const QByteArray& display, QString* why);
+struct xcb_connection_t;
 
-// Marks a window that is not mapped yet as one that shows on every
-// workspace, in no taskbar or pager, and above full-screen windows where
-// the window manager allows it. The window manager drops these
-// when the window is withdrawn, so call it before every show.
-void prepareOverlay(WId window);
+namespace stacking {
+enum class Moment;
+}
 
-// Whether a compositing manager owns _NET_WM_CM_Sn for our screen.
-bool compositorRunning();
+class X11Desktop : public Desktop, private QAbstractNativeEventFilter {
+public:
+    // Nothing when the application has no xcb connection.
+    static std::unique_ptr<X11Desktop> connect();
+    // Whether an X server answers on `display` (a DISPLAY value); on failure
+    // `why` gets the reason. Needs no QGuiApplication.
+    static bool displayReachable(const QByteArray& display, QString* why);
 
-} // namespace x11
+    ~X11Desktop() override;
+
+    bool placesWindows() const override { return true; }
+    bool keepsWindowsOnScreen() const override { return true; }
+    bool compositing() override;
+    void keepAbove(WId window) override;
+    void stopKeepingAbove() override;
+
+    // How often the window was restacked, for tests that look for a fight.
+    int restacks() const { return restacks_; }
+
+private:
+    explicit X11Desktop(xcb_connection_t* connection);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void scheduleCheck();
+    void restack(stacking::Moment moment);
+
+    xcb_connection_t* c_;
+    std::uint32_t root_ = 0;
+    std::uint32_t compositorSelection_ = 0;
+    std::uint32_t window_ = 0;
+    // The root's event mask as this connection had it before we added ours.
+    std::uint32_t rootMask_ = 0;
+    bool checkPending_ = false;
+    int restacks_ = 0;
+    // Receiver of the queued check; it goes with us, and so does the check.
+    QObject checks_;
+};
