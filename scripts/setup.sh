@@ -10,7 +10,9 @@ packages=(
   qt6-base-dev qt6-websockets-dev qt6-qpa-plugins libxcb1-dev libgl-dev
   fonts-inter fonts-noto-color-emoji
   # tests: a real X server, window managers, tray and compositor, an independent client
-  xvfb xauth openbox icewm trayer xcompmgr feh xdotool wmctrl x11-utils imagemagick
+  xvfb xauth openbox icewm trayer xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm
+  # the window managers the HUD is checked under, and the session bus two of them need
+  fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
   # sanitizers and fuzzing
   clang libclang-rt-14-dev

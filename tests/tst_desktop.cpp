@@ -1,5 +1,6 @@
 // The real program on a real X desktop (Xvfb, openbox, trayer, xcompmgr),
 // fed over the real WebSocket port like the training application does.
+#include "RideFeed.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 
@@ -12,29 +13,7 @@
 
 namespace {
 
-// A ride feed as the training application sends it: one JSON object a message.
-class Feed {
-public:
-    bool open()
-    {
-        ws_.open(QUrl(QStringLiteral("ws://127.0.0.1:47629/")));
-        QElapsedTimer t;
-        t.start();
-        while (ws_.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
-            QTest::qWait(20);
-        return ws_.state() == QAbstractSocket::ConnectedState;
-    }
-    void send(int power)
-    {
-        const QJsonObject o{{"power", power}, {"zone", "Z3"}, {"hr", "142"}, {"cad", "91"}, {"time", "12:04"}};
-        ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-        ws_.flush();
-        QTest::qWait(10);
-    }
-
-private:
-    QWebSocket ws_;
-};
+using Feed = RideFeed;
 
 QPoint center(const XWindow& w) { return w.frame.center(); }
 
@@ -181,9 +160,8 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     QCOMPARE(hud->frame.left(), work.x() + work.width() - 450);
     QCOMPARE(hud->frame.top() + hud->frame.height(), work.y() + work.height() - 40);
 
-    QVERIFY(desk_->property(hud->id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
-    QVERIFY(desk_->property(hud->id, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
-    QCOMPARE(desk_->property(hud->id, "_NET_WM_DESKTOP"), QStringLiteral("4294967295"));
+    // No window manager manages it: no taskbar entry, no workspace of its own.
+    QVERIFY(hud->overrideRedirect);
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
     const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
     QVERIFY2(cardLightness(shot, *hud) < 128, "the HUD's dark card is above the white window");

@@ -10,14 +10,35 @@
 
 namespace {
 
+// A desktop that leaves keeping the window on screen to the program, as X11
+// does for the HUD, and counts what it is asked.
+class FakeDesktop : public NullDesktop {
+public:
+    explicit FakeDesktop(bool keepsOnScreen, bool places = true, int* above = nullptr)
+        : NullDesktop(places), keepsOnScreen_(keepsOnScreen), above_(above)
+    {
+    }
+    bool keepsWindowsOnScreen() const override { return keepsOnScreen_; }
+    void keepAbove(WId) override
+    {
+        if (above_)
+            ++*above_;
+    }
+
+private:
+    bool keepsOnScreen_;
+    int* above_;
+};
+
 struct Rig {
     testenv::ConfigHome home;
     SettingsStore store;
     Model model{store};
-    HUDPanel panel{model};
+    HUDPanel panel;
     QList<QPoint> reported;
 
-    Rig()
+    explicit Rig(std::unique_ptr<Desktop> desktop = std::make_unique<NullDesktop>())
+        : panel(model, std::move(desktop))
     {
         panel.setFrame(QRect(500, 300, 324, 180));
         panel.reportMoves([this](QPoint p) { reported << p; });
@@ -38,6 +59,11 @@ private slots:
     void menuPresses_data();
     void menuPresses();
     void resizeAboutBottomLeftReportsNothing();
+    void placeWithoutMeaningStoresNothing();
+    void menuClosesWithTheHud();
+    void keptOnScreen_data();
+    void keptOnScreen();
+    void keptAboveOnEveryShow();
 };
 
 void TestHUDPanel::init()
@@ -117,6 +143,76 @@ void TestHUDPanel::resizeAboutBottomLeftReportsNothing()
     // What refit does: keeping the bottom-right corner moves the left edge.
     rig.panel.setFrame(keepBottomRight(rig.panel.frame(), QSize(300, 150)));
     QTRY_COMPARE(rig.reported, QList<QPoint>{QPoint(600, 480)});
+}
+
+void TestHUDPanel::placeWithoutMeaningStoresNothing()
+{
+    // On a Wayland platform the window's position is whatever Qt last heard:
+    // neither a drag nor a refit may store it.
+    Rig rig(std::make_unique<NullDesktop>(false));
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
+    QTest::mousePress(&rig.panel, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&rig.panel, QPoint(40, 60));
+    QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, QPoint(40, 60));
+    rig.panel.setFrame(keepBottomRight(rig.panel.frame(), QSize(300, 150)));
+    QTest::qWait(50);
+    QVERIFY(rig.reported.isEmpty());
+}
+
+void TestHUDPanel::menuClosesWithTheHud()
+{
+    Rig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
+    QTest::mousePress(&rig.panel, Qt::RightButton, {}, QPoint(50, 50));
+    QTRY_VERIFY(rig.panel.contextMenu()->isVisible());
+    rig.panel.orderOut();
+    QVERIFY(!rig.panel.contextMenu()->isVisible());
+}
+
+void TestHUDPanel::keptOnScreen_data()
+{
+    // The offscreen platform's one screen is 800 × 800; the card lies 12
+    // inside the window's frame.
+    QTest::addColumn<bool>("keepsOnScreen");
+    QTest::addColumn<QRect>("asked");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("inside") << true << QRect(100, 100, 324, 180) << QRect(100, 100, 324, 180);
+    QTest::newRow("grown past the top") << true << QRect(100, -60, 324, 240) << QRect(100, -12, 324, 240);
+    QTest::newRow("past the bottom-right corner")
+        << true << QRect(600, 700, 324, 180) << QRect(488, 632, 324, 180);
+    QTest::newRow("left to a window manager") << false << QRect(600, 500, 324, 180) << QRect(600, 500, 324, 180);
+}
+
+void TestHUDPanel::keptOnScreen()
+{
+    QFETCH(bool, keepsOnScreen);
+    QFETCH(QRect, asked);
+    QFETCH(QRect, expected);
+    Rig rig(std::make_unique<FakeDesktop>(keepsOnScreen));
+    rig.panel.setFrame(asked);
+    QCOMPARE(rig.panel.frame(), expected);
+
+    // A drag towards the edge stops with the card whole on the screen.
+    rig.panel.setFrame(QRect(300, 200, 324, 180));
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
+    const QPoint grab(400, 300);
+    QTest::mousePress(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab));
+    QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(20, 0)));
+    QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
+    QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
+    QTRY_COMPARE(rig.panel.frame().x(), keepsOnScreen ? 800 + 12 - 324 : 1000);
+}
+
+void TestHUDPanel::keptAboveOnEveryShow()
+{
+    int above = 0;
+    Rig rig(std::make_unique<FakeDesktop>(false, true, &above));
+    QCOMPARE(above, 1);
+    rig.panel.orderFront(); // "Show it now" while already up: back to its place
+    QCOMPARE(above, 2);
+    rig.panel.orderOut();
+    rig.panel.orderFront();
+    QCOMPARE(above, 3);
 }
 
 QTEST_MAIN(TestHUDPanel)

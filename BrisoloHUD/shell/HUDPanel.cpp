@@ -24,6 +24,7 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
       shadows_(std::make_unique<ui::ShadowCache>())
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
+    setWindowRole(QStringLiteral("hud")); // tells it from its menus in desktop tools
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -55,10 +55,31 @@ XDesktop::XDesktop(const Options& options)
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
 
-    spawn(options.windowManager, {});
-    if (!waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000)) {
+    QStringList wm = options.windowManager.split(' ', Qt::SkipEmptyParts);
+    const QString wmName = wm.value(0);
+    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11")) {
+        // Both want a session bus, and to be told to take the screen.
+        wm = QStringList{QStringLiteral("--"), wmName, QStringLiteral("--replace")}
+             + (wmName == QLatin1String("mutter") ? QStringList{QStringLiteral("--x11")} : QStringList{});
+        wm.prepend(QStringLiteral("dbus-run-session"));
+    } else if (wmName == QLatin1String("i3")) {
+        // Without this first line i3 takes the file for an old one and adds a bar.
+        const QString config = runtime_.path() + QStringLiteral("/i3.config");
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("# i3 config file (v4)\nfont pango:monospace 8\n");
+        wm << QStringLiteral("-c") << config;
+    }
+    if (!wm.isEmpty())
+        spawn(wm.takeFirst(), wm);
+    if (!wmName.isEmpty() && !waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 20000)) {
         error_ = options.windowManager + QStringLiteral(" did not start");
         return;
+    }
+    // KWin starts with a single workspace.
+    if (wmName == QLatin1String("kwin_x11")) {
+        run("wmctrl", {"-n", "4"});
+        waitFor([this] { return run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS"}).contains("= 4"); }, 5000);
     }
     // A plain wallpaper, so a black margin around the card would show.
     const QString wallpaper = runtime_.path() + QStringLiteral("/wallpaper.png");
@@ -174,6 +195,7 @@ QList<XWindow> XDesktop::hudWindows() const
                 w.id = 0;
         }
         w.frame = r;
+        w.role = run("xprop", {"-id", id, "WM_WINDOW_ROLE"}).section('"', 1, 1);
         if (w.id)
             out << w;
     }
@@ -183,16 +205,16 @@ QList<XWindow> XDesktop::hudWindows() const
 std::optional<XWindow> XDesktop::hudPanel() const
 {
     for (const XWindow& w : hudWindows())
-        if (!w.overrideRedirect)
+        if (w.role == QLatin1String("hud"))
             return w;
     return std::nullopt;
 }
 
 std::optional<XWindow> XDesktop::popupMenu() const
 {
-    // Menus and the embedded tray icon are both unmanaged; the icon is small.
+    // Menus, the HUD and the embedded tray icon are all unmanaged; the icon is small.
     for (const XWindow& w : hudWindows())
-        if (w.overrideRedirect && w.frame.width() > 80)
+        if (w.role != QLatin1String("hud") && w.frame.width() > 80)
             return w;
     return std::nullopt;
 }
@@ -200,7 +222,7 @@ std::optional<XWindow> XDesktop::popupMenu() const
 std::optional<XWindow> XDesktop::trayIcon() const
 {
     for (const XWindow& w : hudWindows())
-        if (w.overrideRedirect && w.frame.width() <= 80 && w.frame.top() < 40)
+        if (w.role != QLatin1String("hud") && w.frame.width() <= 80 && w.frame.top() < 40)
             return w;
     return std::nullopt;
 }

@@ -19,13 +19,18 @@ struct XWindow {
     quint64 id = 0;
     QRect frame; // root coordinates
     bool overrideRedirect = false;
+    QString role; // WM_WINDOW_ROLE
 };
 
 class XDesktop {
 public:
     struct Options {
+        // The program and its arguments: openbox, icewm, fluxbox, i3,
+        // "xfwm4 --compositor=on", mutter or kwin_x11 (the last two get the
+        // session bus and flags they need); empty for none at all.
         QString windowManager = QStringLiteral("openbox");
         bool tray = true;
+        // Starts xcompmgr; leave it off for window managers that composite.
         bool compositor = true;
     };
 
@@ -58,7 +63,7 @@ public:
 
     // Visible windows of the program.
     QList<XWindow> hudWindows() const;
-    // The HUD itself (a managed window), if it is on screen.
+    // The HUD itself, if it is on screen.
     std::optional<XWindow> hudPanel() const;
     // An open popup menu of the program, if any.
     std::optional<XWindow> popupMenu() const;

@@ -1,0 +1,221 @@
+// The real program under each X11 window manager riders use: above a focused
+// full-screen window raised after it, on every workspace, never taking the
+// focus, moved by a drag, with its menu on a right click.
+#include "RideFeed.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+QStringList xy(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+// The card's mean lightness over the middle of the window in a screenshot of
+// the root: dark where the card is on top, light where a white window covers it.
+int cardLightness(const QImage& shot, const QRect& frame)
+{
+    const QRect middle = frame.adjusted(frame.width() / 4, frame.height() / 4, -frame.width() / 4,
+                                        -frame.height() / 4);
+    qint64 sum = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            sum += shot.pixelColor(x, y).lightness();
+    return int(sum / (qint64(middle.width()) * middle.height()));
+}
+
+} // namespace
+
+class TestWindowManagers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aboveEverywhere_data();
+    void aboveEverywhere();
+    void twoWindowsWithTheRuleNeverFight();
+
+private:
+    // A white xterm, focused; its window id.
+    quint64 whiteWindow(XDesktop& desk, const QString& geometry);
+    // The HUD's card is drawn on top where the HUD is, within a few seconds.
+    bool cardOnTop(XDesktop& desk, const QString& shotName);
+    // Keeps the ride going so the HUD stays up through slow steps.
+    void keepRiding();
+
+    std::unique_ptr<RideFeed> feed_;
+    int power_ = 200;
+};
+
+void TestWindowManagers::initTestCase()
+{
+    // Installed by scripts/setup.sh; a missing one is a failure, not a skip.
+    for (const char* tool : {"Xvfb", "openbox", "icewm", "fluxbox", "xfwm4", "i3", "mutter", "kwin_x11",
+                             "dbus-run-session", "xterm", "xdotool", "xprop", "xwininfo", "wmctrl", "import"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+}
+
+void TestWindowManagers::aboveEverywhere_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::addColumn<bool>("compositor"); // start xcompmgr beside it
+    QTest::newRow("openbox") << "openbox" << true;
+    QTest::newRow("icewm") << "icewm" << true;
+    QTest::newRow("fluxbox") << "fluxbox" << false;
+    QTest::newRow("xfwm4") << "xfwm4 --compositor=on" << false;
+    QTest::newRow("i3") << "i3" << false;
+    QTest::newRow("mutter") << "mutter" << false;
+    QTest::newRow("kwin_x11") << "kwin_x11" << false;
+}
+
+quint64 TestWindowManagers::whiteWindow(XDesktop& desk, const QString& geometry)
+{
+    const QString title = QStringLiteral("white-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    desk.spawn("xterm", {"-bg", "white", "-geometry", geometry, "-title", title});
+    QString id;
+    QElapsedTimer t;
+    t.start();
+    while ((id = desk.run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0))
+               .isEmpty()
+           && t.elapsed() < 10000)
+        QTest::qWait(50);
+    if (id.isEmpty())
+        return 0;
+    desk.run("xdotool", {"windowactivate", "--sync", id});
+    return id.toULongLong();
+}
+
+bool TestWindowManagers::cardOnTop(XDesktop& desk, const QString& shotName)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const auto hud = desk.hudPanel();
+        if (hud && cardLightness(QImage(desk.screenshot(shotName)), hud->frame) < 100)
+            return true;
+        QTest::qWait(100);
+    } while (t.elapsed() < 5000);
+    return false;
+}
+
+void TestWindowManagers::keepRiding() { feed_->send(++power_); }
+
+void TestWindowManagers::aboveEverywhere()
+{
+    QFETCH(QString, windowManager);
+    QFETCH(bool, compositor);
+    const QString name = windowManager.section(' ', 0, 0);
+    XDesktop desk({.windowManager = windowManager, .tray = false, .compositor = compositor});
+    QVERIFY2(desk.ok(), qPrintable(desk.error()));
+
+    // The training application has the focus when the ride starts.
+    const quint64 app = whiteWindow(desk, "100x30+40+60");
+    QVERIFY(app);
+    QTRY_COMPARE(desk.activeWindow(), app);
+    QVERIFY2(desk.startHud(), "port 47629 is held by another program");
+    feed_ = std::make_unique<RideFeed>();
+    QVERIFY(feed_->open());
+    keepRiding();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.hudPanel(), 10000);
+    QVERIFY(desk.hudPanel()->overrideRedirect);
+    QCOMPARE(desk.activeWindow(), app);
+
+    // A full-screen window activated after the HUD stays under it.
+    desk.run("wmctrl", {"-i", "-r", QString::number(app), "-b", "add,fullscreen"});
+    desk.run("xdotool", {"windowactivate", "--sync", QString::number(app)});
+    QTRY_VERIFY_WITH_TIMEOUT(desk.property(app, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 5000);
+    QVERIFY2(cardOnTop(desk, "above-fullscreen-" + name), "the card is under the full-screen window");
+    QCOMPARE(desk.activeWindow(), app);
+
+    // A click and a drag leave the focus where it was; the drag moves the
+    // HUD by the pointer's delta.
+    keepRiding();
+    const XWindow hud = *desk.hudPanel();
+    const QPoint grab = hud.frame.center();
+    desk.run("xdotool", QStringList{"mousemove"} + xy(grab) + QStringList{"click", "1"});
+    QTest::qWait(200);
+    QCOMPARE(desk.activeWindow(), app);
+    const QPoint delta(-240, -160);
+    desk.run("xdotool", QStringList{"mousemove"} + xy(grab) + QStringList{"mousedown", "1", "mousemove"}
+                            + xy(grab + QPoint(-10, -5)) + QStringList{"mousemove"} + xy(grab + delta / 2)
+                            + QStringList{"mousemove"} + xy(grab + delta) + QStringList{"mouseup", "1"});
+    QTRY_COMPARE(desk.hudPanel()->frame.topLeft(), hud.frame.topLeft() + delta);
+    QCOMPARE(desk.activeWindow(), app);
+
+    // A right click opens the menu, still without taking the focus.
+    keepRiding();
+    desk.run("xdotool", QStringList{"mousemove"} + xy(desk.hudPanel()->frame.center()) + QStringList{"click", "3"});
+    QTRY_VERIFY(desk.popupMenu());
+    QCOMPARE(desk.activeWindow(), app);
+    desk.run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk.popupMenu());
+
+    // On another workspace, over a window focused there.
+    keepRiding();
+    if (name == QLatin1String("i3"))
+        desk.run("i3-msg", {"workspace", "2"});
+    else
+        desk.run("wmctrl", {"-s", "1"});
+    QTRY_COMPARE(desk.run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).section('=', 1).trimmed(),
+                 QStringLiteral("1"));
+    const quint64 other = whiteWindow(desk, "200x60+0+0");
+    QVERIFY(other);
+    keepRiding();
+    QVERIFY(desk.hudPanel());
+    QVERIFY2(cardOnTop(desk, "other-workspace-" + name), "the card is not on the other workspace");
+    QCOMPARE(desk.activeWindow(), other);
+
+    const QByteArray err = desk.hud()->readAllStandardError();
+    QVERIFY2(err.isEmpty(), err.constData());
+    feed_.reset();
+}
+
+void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
+{
+    // With no window manager nothing redirects a raise: the xterms' own
+    // windows go over the three unmanaged ones at once.
+    XDesktop desk({.windowManager = QString(), .tray = false, .compositor = false});
+    QVERIFY2(desk.ok(), qPrintable(desk.error()));
+    const QString peer = QStringLiteral(BRISOLO_BUILD_DIR) + QStringLiteral("/tests/overlay_peer");
+    QProcess* a = desk.spawn(peer, {"100", "100"});
+    QProcess* b = desk.spawn(peer, {"200", "150"});
+    QVERIFY2(desk.startHud(), "port 47629 is held by another program");
+    feed_ = std::make_unique<RideFeed>();
+    QVERIFY(feed_->open());
+    keepRiding();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.hudPanel(), 10000);
+
+    // Managed windows raised over all three, ten times.
+    const quint64 first = whiteWindow(desk, "100x30+0+0");
+    const quint64 second = whiteWindow(desk, "100x30+300+200");
+    QVERIFY(first && second);
+    for (int i = 0; i < 10; ++i) {
+        desk.run("xdotool", {"windowraise", QString::number(i % 2 ? first : second)});
+        QTest::qWait(50);
+    }
+    keepRiding();
+
+    // Each settles: a handful of restacks per raise at most, then none.
+    const auto restacks = [](QProcess* p, QByteArray& seen) {
+        seen += p->readAllStandardOutput();
+        static const QRegularExpression last(QStringLiteral("restacks (\\d+)\\n$"));
+        const auto m = last.match(QString::fromLatin1(seen));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    QByteArray seenA, seenB;
+    QTest::qWait(500);
+    const int settledA = restacks(a, seenA);
+    const int settledB = restacks(b, seenB);
+    QVERIFY2(settledA >= 10 && settledA <= 30, qPrintable(QString::number(settledA)));
+    QVERIFY2(settledB >= 10 && settledB <= 30, qPrintable(QString::number(settledB)));
+    QTest::qWait(1000);
+    QCOMPARE(restacks(a, seenA), settledA);
+    QCOMPARE(restacks(b, seenB), settledB);
+    QVERIFY2(cardOnTop(desk, "two-peers"), "the card is under a raised window");
+    feed_.reset();
+}
+
+QTEST_GUILESS_MAIN(TestWindowManagers)
+#include "tst_windowmanagers.moc"
