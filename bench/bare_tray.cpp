@@ -1,8 +1,10 @@
 // Baseline for memory and intake: a bare Qt program with a tray icon, a
 // small frameless window and a WebSocket server that only counts messages.
 // With "text", the window also shows the last message in the default font,
-// which brings in the font stack a HUD cannot do without.
-//   bare_tray PORT [text]
+// which brings in the font stack a HUD cannot do without. With "number", it
+// repaints one number (the message count) for every message, the least a
+// live display can do.
+//   bare_tray PORT [text|number]
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+class NumberWindow : public QWidget {
+public:
+    void show(long n)
+    {
+        n_ = n;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(12, 17, 27));
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPointSize(40);
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(n_));
+    }
+
+private:
+    long n_ = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,9 +59,10 @@ int main(int argc, char** argv)
     tray.setContextMenu(&menu);
     tray.show();
 
-    const bool withText = argc > 2 && QByteArray(argv[2]) == "text";
-    QLabel* label = withText ? new QLabel : nullptr;
-    QWidget* window = label ? label : new QWidget;
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    QLabel* label = mode == "text" ? new QLabel : nullptr;
+    NumberWindow* number = mode == "number" ? new NumberWindow : nullptr;
+    QWidget* window = label ? label : number ? number : new QWidget;
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (label)
         label->setWordWrap(true);
@@ -45,6 +76,8 @@ int main(int argc, char** argv)
             QObject::connect(s, &QWebSocket::textMessageReceived, [&](const QString& text) {
                 if (label)
                     label->setText(text);
+                if (number)
+                    number->show(messages + 1);
                 if (++messages % 100000 == 0)
                     std::fprintf(stderr, "bare_tray: %ld messages\n", messages);
             });

@@ -7,11 +7,14 @@ baseline measured in the same run:
   intake     messages per second the running HUD absorbs from a flooding
              client, how often it repaints meanwhile and how fast its menu
              opens, vs. a bare QWebSocketServer that only counts
+  live       CPU per update of a live ride, 5 updates a second, vs. a bare Qt
+             program with a tray icon, a frameless window and a WebSocket
+             server that repaints one number per message
   memory     resident memory with no ride, during a 1 Hz ride and after
              100,000 updates, vs. a bare Qt program with a tray icon, a window
              and a WebSocket server; CPU used with no ride
 
-Usage: bench/run.py [BUILD_DIR] [snapshot|intake|memory ...]
+Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory ...]
 It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
 """
 import os
@@ -25,7 +28,7 @@ import time
 
 ARGS = sys.argv[1:]
 BUILD = os.path.abspath(next((a for a in ARGS if os.path.isdir(a)), "build"))
-WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "memory"]
+WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "live", "memory"]
 HUD = os.path.join(BUILD, "brisolo-hud")
 B = lambda name: os.path.join(BUILD, "bench", name)
 PAGE = os.sysconf("SC_PAGE_SIZE")
@@ -129,6 +132,35 @@ def bench_intake():
         bare.terminate()
         bare.wait()
         print("    bare QWebSocketServer that only counts: " + res.stdout.strip())
+
+
+def cpu_per_update(pid, port, updates=100, rate=5):
+    """Process CPU per update while `updates` arrive at `rate` a second, after a warm-up."""
+    subprocess.run([B("flood"), str(port), "10", str(rate)], stdout=subprocess.DEVNULL, check=True)
+    cpu0 = cpu_seconds(pid)
+    subprocess.run([B("flood"), str(port), str(updates), str(rate)], stdout=subprocess.DEVNULL, check=True)
+    time.sleep(0.5)  # the last paint
+    return (cpu_seconds(pid) - cpu0) / updates
+
+
+def bench_live():
+    with Desktop() as d:
+        hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
+        bare = subprocess.Popen([B("bare_tray"), "47634", "number"], env=d.env, stderr=subprocess.DEVNULL)
+        wait_for_port(hud, 47629, "brisolo-hud")
+        wait_for_port(bare, 47634, "bare_tray number")
+        time.sleep(2)
+        rows = []
+        for _ in range(3):  # alternated, so both see the same machine
+            rows.append((cpu_per_update(hud.pid, 47629), cpu_per_update(bare.pid, 47634)))
+        for p in (hud, bare):
+            p.terminate()
+            p.wait()
+    h = statistics.median(r[0] for r in rows)
+    b = statistics.median(r[1] for r in rows)
+    print(f"(g) live ride at 5 updates/s, process CPU per update over 100 updates, median of 3: HUD {h * 1000:.2f} ms; "
+          f"bare tray+window+server repainting a number {b * 1000:.2f} ms; ratio {h / b:.2f}")
+    print("    runs (HUD, bare) ms: " + ", ".join(f"({x * 1000:.2f}, {y * 1000:.2f})" for x, y in rows))
 
 
 def bench_memory():

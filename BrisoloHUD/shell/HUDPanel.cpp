@@ -30,6 +30,7 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
     setFocusPolicy(Qt::NoFocus);
     resize(kInitialSize);
     connect(&model_, &Model::changed, this, [this] {
+        layout_.reset();
         updateMask(); // the card's outline may follow the settings
         update();
     });
@@ -98,14 +99,14 @@ void HUDPanel::setFrame(const QRect& r)
 
 QSize HUDPanel::fittingSize() const
 {
-    const QSizeF s = Panel(model_).naturalSize();
+    const QSizeF s = laidOut().size;
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
 void HUDPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Panel(model_).draw(p, opaqueCard_, shadows_.get());
+    ui::render(p, laidOut().drawing, shadows_.get());
 }
 
 void HUDPanel::mousePressEvent(QMouseEvent* e)
@@ -188,6 +189,7 @@ void HUDPanel::followCompositor()
     if (opaque == opaqueCard_)
         return;
     opaqueCard_ = opaque;
+    layout_.reset();
     updateMask();
     update();
 }
@@ -198,7 +200,14 @@ void HUDPanel::updateMask()
         clearMask();
         return;
     }
-    setMask(QRegion(Panel(model_).cardShape().toFillPolygon().toPolygon()));
+    setMask(QRegion(laidOut().cardShape.toFillPolygon().toPolygon()));
+}
+
+const PanelLayout& HUDPanel::laidOut() const
+{
+    if (!layout_)
+        layout_ = Panel(model_).layOut(opaqueCard_);
+    return *layout_;
 }
 
 QRect HUDPanel::onScreen(const QRect& frame) const

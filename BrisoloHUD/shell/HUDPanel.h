@@ -11,12 +11,14 @@
 
 #include "shell/Desktop.h"
 #include "state/HudWindow.h"
+#include "views/Panel.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Model;
 namespace ui {
@@ -66,6 +68,9 @@ private:
     void reportMove();
     void followCompositor();
     void updateMask();
+    // The panel laid out for the model as it is now: made on first use after
+    // a change, then shared by fitting, clipping and painting.
+    const PanelLayout& laidOut() const;
     // `frame` moved so the card is whole on a screen, where the desktop leaves
     // that to the program.
     QRect onScreen(const QRect& frame) const;
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<Desktop> desktop_;
     // The card and its shadow are reused until the card's size or colours change.
     std::unique_ptr<ui::ShadowCache> shadows_;
+    mutable std::optional<PanelLayout> layout_;
     std::unique_ptr<QMenu> contextMenu_;
     std::function<void(QPoint)> onMoved_;
     QPoint lastCorner_;

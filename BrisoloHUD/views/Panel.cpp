@@ -115,9 +115,23 @@ void Panel::draw(QPainter& p, bool opaqueCard, ShadowCache* shadows) const
     render(p, layout(opaqueCard), shadows);
 }
 
-QPainterPath Panel::cardShape() const
+namespace {
+
+QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 {
-    const QSizeF size = naturalSize();
-    const QRectF card(kMargin, kMargin, size.width() - 2 * kMargin, size.height() - 2 * kMargin);
-    return continuousRoundedRect(card, cornerRadius(hudFactor(m_.scale())));
+    const QRectF card(Panel::kMargin, Panel::kMargin, size.width() - 2 * Panel::kMargin,
+                      size.height() - 2 * Panel::kMargin);
+    return continuousRoundedRect(card, cornerRadius(hudFactor(scale)));
+}
+
+} // namespace
+
+QPainterPath Panel::cardShape() const { return cardShapeIn(naturalSize(), m_.scale()); }
+
+PanelLayout Panel::layOut(bool opaqueCard) const
+{
+    // The tree remembers its measurements, so laying it out measures nothing twice.
+    const View tree = view(opaqueCard);
+    const QSizeF size = tree.naturalSize();
+    return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, m_.scale())};
 }

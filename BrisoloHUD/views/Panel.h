@@ -21,6 +21,14 @@ namespace ui {
 class ShadowCache;
 }
 
+// One layout of the panel, everything read off one view tree: what it
+// draws, the size it takes and the card's outline.
+struct PanelLayout {
+    ui::DrawList drawing;
+    QSizeF size;
+    QPainterPath cardShape;
+};
+
 class Panel {
 public:
     // Room around the card for its shadow, in points at every size factor.
@@ -38,6 +46,9 @@ public:
     void draw(QPainter& p, bool opaqueCard = false, ui::ShadowCache* shadows = nullptr) const;
     // The card's outline in the panel's coordinates, to clip a window to.
     QPainterPath cardShape() const;
+    // All three at once, for a window that draws, fits and clips to the same
+    // layout until the model changes.
+    PanelLayout layOut(bool opaqueCard = false) const;
 
     // Layout apart from painting: the view tree, and what it draws laid out
     // at (0, 0) at its natural size (render it with ui::render).
