@@ -27,9 +27,9 @@ QSet<QString> stringSet(const QJsonValue& v)
 
 Model::Model(const SettingsStore& store, QObject* parent)
     : QObject(parent),
-      opacity_(numberOr(store.value(QStringLiteral("opacity")), kDefaultOpacity)),
-      hidden_(stringSet(store.value(QStringLiteral("hiddenBlocks")))),
-      scale_(numberOr(store.value(QStringLiteral("scale")), kDefaultScale))
+      opacity_(numberOr(store.value(setting::opacity.key), setting::opacity.fallback)),
+      hidden_(stringSet(store.value(setting::hiddenBlocks.key))),
+      scale_(numberOr(store.value(setting::scale.key), setting::scale.fallback))
 {
 }
 
