@@ -1,5 +1,6 @@
 #include "state/Model.h"
 
+#include "state/Blocks.h"
 #include "state/SettingsStore.h"
 
 #include <QJsonArray>
@@ -41,5 +42,5 @@ void Model::setScale(double v) { scale_ = v; emit changed(); }
 
 bool Model::shows(const QString& key) const
 {
-    return key == QLatin1String("power") || !hidden_.contains(key);
+    return !hideable(key) || !hidden_.contains(key);
 }
