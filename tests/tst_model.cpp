@@ -1,6 +1,7 @@
 // The model's settings as stored, and its change announcements.
 #include "state/Model.h"
 #include "state/SettingsStore.h"
+#include "StderrCapture.h"
 #include "TestEnv.h"
 
 #include <QJsonArray>
@@ -17,6 +18,7 @@ private slots:
     void announcesEveryAssignment();
     void storeKeepsUnknownMembersAndKinds();
     void unreadableFileIsLeftAlone();
+    void failedWriteIsReportedOnce();
 };
 
 void TestModel::readsStoredSettings_data()
@@ -118,6 +120,29 @@ void TestModel::unreadableFileIsLeftAlone()
         QCOMPARE(m.opacity(), 0.82);
     }
     QCOMPARE(home.readSettings(), QByteArray("not json at all"));
+}
+
+void TestModel::failedWriteIsReportedOnce()
+{
+    // Root writes through permission bits, so the folder cannot be made
+    // because a regular file stands where it would go.
+    testenv::ConfigHome home;
+    const QString blocker = home.path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = blocker + QStringLiteral("/brisolo-hud/settings.json");
+    SettingsStore store(path);
+
+    StderrCapture err;
+    const bool written = store.setValue(QStringLiteral("scale"), 1.5);
+    const QList<QByteArray> lines = err.finish().split('\n');
+
+    QVERIFY(!written);
+    QCOMPARE(store.value(QStringLiteral("scale")).toDouble(), 1.5); // kept in memory
+    QCOMPARE(lines.size(), 2);                                       // one line, then the end
+    QVERIFY2(lines[0].contains(path.toUtf8()), lines[0].constData());
+    QVERIFY2(lines[0].contains("could not make the folder"), lines[0].constData());
 }
 
 QTEST_GUILESS_MAIN(TestModel)

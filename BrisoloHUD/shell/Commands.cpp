@@ -3,6 +3,7 @@
 #include "state/HudWindow.h"
 #include "state/Intake.h"
 #include "state/Model.h"
+#include "state/Settings.h"
 #include "state/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -61,23 +62,23 @@ void Commands::toggleBlock(const QVariant& key)
     QJsonArray stored;
     for (const QString& k : hidden)
         stored.append(k);
-    store_.setValue(QStringLiteral("hiddenBlocks"), stored);
+    store_.setValue(setting::hiddenBlocks.key, stored);
     refit();
     rebuildMenu_();
 }
 
 void Commands::setScale(const QVariant& scale)
 {
-    model_.setScale(numberOr(scale, Model::kDefaultScale));
-    store_.setValue(QStringLiteral("scale"), model_.scale());
+    model_.setScale(numberOr(scale, setting::scale.fallback));
+    store_.setValue(setting::scale.key, model_.scale());
     refit();
     rebuildMenu_();
 }
 
 void Commands::setOpacity(const QVariant& opacity)
 {
-    model_.setOpacity(numberOr(opacity, Model::kDefaultOpacity));
-    store_.setValue(QStringLiteral("opacity"), model_.opacity());
+    model_.setOpacity(numberOr(opacity, setting::opacity.fallback));
+    store_.setValue(setting::opacity.key, model_.opacity());
     rebuildMenu_();
 }
 

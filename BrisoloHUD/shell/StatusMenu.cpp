@@ -1,5 +1,6 @@
 #include "shell/StatusMenu.h"
 
+#include "state/Blocks.h"
 #include "state/Model.h"
 
 #include <cmath>
@@ -17,19 +18,6 @@ struct Choice {
 constexpr Choice kBackgrounds[] = {
     {u"Solid", 0.95}, {u"See-through", 0.82}, {u"Light", 0.6}, {u"Barely there", 0.35}};
 constexpr Choice kSizes[] = {{u"Small", 0.8}, {u"Normal", 1.0}, {u"Large", 1.25}, {u"Extra large", 1.5}};
-
-struct Block {
-    const char16_t* key;
-    const char16_t* title;
-};
-constexpr Block kBlocks[] = {
-    {u"power", u"Power"},
-    {u"hr", u"Heart rate"},
-    {u"cad", u"Cadence"},
-    {u"workout", u"Workout: target, interval, next"},
-    {u"stats", u"Time, speed, distance"},
-    {u"wbal", u"W\u2032bal"},
-};
 
 MenuEntry item(const QString& title, MenuCommand command = MenuCommand::None)
 {
@@ -71,11 +59,10 @@ QList<MenuEntry> choices(const Choice (&table)[N], MenuCommand command, double c
 QList<MenuEntry> blocks(const Model& m)
 {
     QList<MenuEntry> out;
-    for (const Block& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         const QString key = QString::fromUtf16(b.key);
-        // The power block cannot be switched off: its item has no command.
-        MenuEntry e = item(QString::fromUtf16(b.title),
-                           key == QLatin1String("power") ? MenuCommand::None : MenuCommand::ToggleBlock);
+        // A block that cannot be hidden has an item without a command.
+        MenuEntry e = item(QString::fromUtf16(b.title), b.hideable ? MenuCommand::ToggleBlock : MenuCommand::None);
         e.value = key;
         e.checkable = true;
         e.checked = m.shows(key);

@@ -1,5 +1,7 @@
 #include "shell/Usage.h"
 
+#include "state/Blocks.h"
+
 QString helpText()
 {
     return QStringLiteral(
@@ -15,7 +17,7 @@ QString helpText()
         "\n"
         "  --snapshot FILE     draw the HUD once with sample numbers into the PNG FILE, then end\n"
         "    workout           with a workout in progress\n"
-        "    hide=KEYS         without the blocks named, comma-separated: hr,cad,workout,stats,wbal\n"
+        "    hide=KEYS         without the blocks named, comma-separated: ") + hideableBlockKeys() + QStringLiteral("\n"
         "    scale=FACTOR      at this size (1 is normal, 1.5 half as big again)\n"
         "  --autostart on|off  start the HUD when you log in, or stop doing so\n"
         "  --help              show this help\n"

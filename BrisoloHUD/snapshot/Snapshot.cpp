@@ -2,6 +2,7 @@
 
 #include "snapshot/SampleRide.h"
 #include "state/Model.h"
+#include "state/Settings.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
 
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr double kPixelsPerPoint = 2.0;
-// Beyond this the panel is wider than any picture we are willing to draw
-// (its card alone is at least 180 points per unit of scale).
-constexpr double kMaxScale = 100.0;
 constexpr int kMaxSide = 16384;
 constexpr qint64 kMaxPixels = qint64(64) << 20;
 
@@ -28,12 +26,12 @@ constexpr qint64 kMaxPixels = qint64(64) << 20;
 QImage renderSnapshot(const Model& m, QString* error)
 {
     const double k = m.scale();
-    if (!std::isfinite(k) || k <= 0) {
+    if (!std::isfinite(k) || k <= setting::scale.min) {
         *error = QStringLiteral("scale %1 is not a positive number").arg(k);
         return {};
     }
-    if (k > kMaxScale) {
-        *error = QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(kMaxScale);
+    if (k > setting::scale.max) {
+        *error = QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(setting::scale.max);
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "state/Model.h"
 
+#include "state/Blocks.h"
 #include "state/SettingsStore.h"
 
 #include <QJsonArray>
@@ -27,9 +28,9 @@ QSet<QString> stringSet(const QJsonValue& v)
 
 Model::Model(const SettingsStore& store, QObject* parent)
     : QObject(parent),
-      opacity_(numberOr(store.value(QStringLiteral("opacity")), kDefaultOpacity)),
-      hidden_(stringSet(store.value(QStringLiteral("hiddenBlocks")))),
-      scale_(numberOr(store.value(QStringLiteral("scale")), kDefaultScale))
+      opacity_(numberOr(store.value(setting::opacity.key), setting::opacity.fallback)),
+      hidden_(stringSet(store.value(setting::hiddenBlocks.key))),
+      scale_(numberOr(store.value(setting::scale.key), setting::scale.fallback))
 {
 }
 
@@ -41,5 +42,5 @@ void Model::setScale(double v) { scale_ = v; emit changed(); }
 
 bool Model::shows(const QString& key) const
 {
-    return key == QLatin1String("power") || !hidden_.contains(key);
+    return !hideable(key) || !hidden_.contains(key);
 }

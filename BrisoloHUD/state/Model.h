@@ -4,6 +4,7 @@
 #pragma once
 
 #include "feed/RideState.h"
+#include "state/Settings.h"
 
 #include <QObject>
 #include <QSet>
@@ -19,10 +20,11 @@ inline constexpr Seconds kDistantPast = -62135596800.0; // 0001-01-01
 class Model : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kDefaultOpacity = 0.82;
-    static constexpr double kDefaultScale = 1.0;
+    static constexpr double kDefaultOpacity = setting::opacity.fallback;
+    static constexpr double kDefaultScale = setting::scale.fallback;
 
-    // Reads "opacity", "hiddenBlocks" and "scale" from the store, once.
+    // Reads setting::opacity, setting::hiddenBlocks and setting::scale from
+    // the store, once.
     explicit Model(const SettingsStore& store, QObject* parent = nullptr);
 
     const RideState& state() const { return state_; }
@@ -37,7 +39,8 @@ public:
     void setHidden(const QSet<QString>& v);
     void setScale(double v);
 
-    // Whether the block with this key is drawn; "power" always is.
+    // Whether the block with this key is drawn; one that cannot be hidden
+    // (see Blocks.h) always is.
     bool shows(const QString& key) const;
 
     Seconds lastAt = kDistantPast;

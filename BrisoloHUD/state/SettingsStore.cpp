@@ -1,5 +1,7 @@
 #include "state/SettingsStore.h"
 
+#include "feed/SystemLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,11 +48,23 @@ QString SettingsStore::defaultPath()
 bool SettingsStore::setValue(const QString& key, const QJsonValue& value)
 {
     values_.insert(key, value);
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-        return false;
+    const QString failure = write();
+    if (failure.isEmpty())
+        return true;
+    logError(QStringLiteral("Could not write the settings to %1: %2").arg(path_, failure));
+    return false;
+}
+
+QString SettingsStore::write() const
+{
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("could not make the folder %1").arg(folder);
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return f.errorString();
     f.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
-    return f.commit();
+    if (!f.commit())
+        return f.errorString();
+    return {};
 }

@@ -22,11 +22,15 @@ public:
     const QString& path() const { return path_; }
 
     QJsonValue value(const QString& key) const { return values_.value(key); }
-    // Sets one member and writes the whole object at once. False when the
-    // file could not be written; the value is kept in memory either way.
+    // Sets one member and writes the whole object at once. When the file
+    // could not be written, says so in one log line (the path and why) and
+    // gives false; the value is kept in memory either way.
     bool setValue(const QString& key, const QJsonValue& value);
 
 private:
+    // Why the file could not be written; empty when it was.
+    QString write() const;
+
     struct Unread {};
     explicit SettingsStore(Unread) {}
 

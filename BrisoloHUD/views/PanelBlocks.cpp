@@ -1,12 +1,14 @@
 #include "views/PanelBlocks.h"
 
+#include "state/Blocks.h"
 #include "state/Model.h"
 
 PanelBlocks PanelBlocks::of(const Model& m)
 {
-    return {.hr = m.shows(QStringLiteral("hr")),
-            .cad = m.shows(QStringLiteral("cad")),
-            .workout = m.state().workout && m.shows(QStringLiteral("workout")),
-            .stats = m.shows(QStringLiteral("stats")),
-            .wbal = m.shows(QStringLiteral("wbal"))};
+    const auto shows = [&m](Block b) { return m.shows(blockKey(b)); };
+    return {.hr = shows(Block::HeartRate),
+            .cad = shows(Block::Cadence),
+            .workout = m.state().workout && shows(Block::Workout),
+            .stats = shows(Block::Stats),
+            .wbal = shows(Block::WBal)};
 }

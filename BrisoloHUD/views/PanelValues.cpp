@@ -1,6 +1,5 @@
 #include "views/PanelValues.h"
 
-#include "state/Model.h"
 #include "views/Color.h"
 
 #include <algorithm>
@@ -40,21 +39,11 @@ double barFraction(std::optional<double> f)
 
 bool stepEnding(std::optional<double> stepLeft) { return stepLeft && *stepLeft <= 10; }
 
-double cardOpacity(double modelOpacity)
-{
-    // A hand-edited settings file may hold any number; QColor refuses
-    // alphas outside 0…1 with a warning per drawing.
-    return std::isnan(modelOpacity) ? Model::kDefaultOpacity : std::clamp(modelOpacity, 0.0, 1.0);
-}
+// QColor refuses alphas outside 0…1 with a warning per drawing.
+double cardOpacity(double modelOpacity) { return setting::opacity.held(modelOpacity); }
 
-double hudFactor(double modelScale)
-{
-    // A factor of 0 or below draws nothing sensible and a huge one would ask
-    // for a window larger than memory.
-    if (!std::isfinite(modelScale) || modelScale <= 0)
-        return Model::kDefaultScale;
-    return std::min(modelScale, kMaxHudScale);
-}
+// A factor of 0 or below draws nothing sensible.
+double hudFactor(double modelScale) { return setting::scale.held(modelScale); }
 
 PanelValues PanelValues::of(const RideState& s, double scale, double opacity)
 {

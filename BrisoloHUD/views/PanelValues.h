@@ -3,6 +3,7 @@
 #pragma once
 
 #include "feed/RideState.h"
+#include "state/Settings.h"
 
 #include <QColor>
 #include <QString>
@@ -29,12 +30,12 @@ double barFraction(std::optional<double> f);
 // The workout box's outline turns amber while at most 10 is left of the step.
 bool stepEnding(std::optional<double> stepLeft);
 
-// The model's background opacity held to 0…1 (NaN gives the default).
+// The model's background opacity held to setting::opacity's limits.
 double cardOpacity(double modelOpacity);
 
-// The size factor the panel draws at: the model's scale where it can be
-// drawn, 1 where it is not a positive finite number, at most kMaxHudScale.
-inline constexpr double kMaxHudScale = 100.0;
+// The size factor the panel draws at: the model's scale held to
+// setting::scale's limits.
+inline constexpr double kMaxHudScale = setting::scale.max;
 double hudFactor(double modelScale);
 
 // Everything above for one drawing.

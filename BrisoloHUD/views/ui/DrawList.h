@@ -1,6 +1,9 @@
-// What layout produces: a flat list of drawing operations in the coordinates
-// of the rectangle the root was placed in. One renderer draws it, for the
-// window and for images alike, so what the screen shows is what a PNG shows.
+// What layout produces: drawing operations in the coordinates of the
+// rectangle the root was placed in, drawn in order. It is a tree: fills,
+// strokes and texts are its leaves, and a ShadowOp or CachedOp holds a list
+// of its own (what casts the shadow, what goes into the cached image), drawn
+// where the op stands. One renderer draws it, for the window and for images
+// alike, so what the screen shows is what a PNG shows.
 #pragma once
 
 #include "views/ui/Font.h"
@@ -65,7 +68,7 @@ struct CachedOp {
 using DrawOp = std::variant<FillOp, StrokeOp, TextOp, ShadowOp, CachedOp>;
 
 struct DrawList {
-    std::vector<DrawOp> ops;
+    std::vector<DrawOp> ops; // back to front
 
     // Where the ops may leave paint, a little generous around glyphs and strokes.
     QRectF bounds() const;

@@ -16,15 +16,13 @@ void FixedSize::place(const QRectF& rect, const Environment& env, DrawList& out)
 {
     // Placed in other room than it asked for, it keeps its size, centred.
     const QSizeF c = child_.measure(ideal(Proposal::atMost(rect.size())), env);
-    const QPointF at(rect.left() + (rect.width() - c.width()) / 2, rect.top() + (rect.height() - c.height()) / 2);
-    child_.node().place(QRectF(at, c), env, out);
+    child_.node().place(alignedIn(rect, c, Alignment::center()), env, out);
 }
 
 std::optional<qreal> FixedSize::firstBaseline(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(ideal(Proposal::atMost(size)), env);
-    const auto b = child_.node().firstBaseline(c, env);
-    return b ? std::optional(*b + (size.height() - c.height()) / 2) : std::nullopt;
+    return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), Alignment::center());
 }
 
 } // namespace ui

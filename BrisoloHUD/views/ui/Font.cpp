@@ -57,7 +57,7 @@ QFont::Weight qtWeight(Weight w)
     case Weight::Bold: return QFont::Bold;           // 700
     case Weight::Heavy: return QFont::ExtraBold;     // 800
     }
-    return QFont::Medium;
+    Q_UNREACHABLE();
 }
 
 } // namespace

@@ -6,20 +6,6 @@ namespace ui {
 
 namespace {
 
-// Where a child of `size` lands in `rect`.
-QPointF alignedIn(const QRectF& rect, QSizeF size, Alignment a)
-{
-    return {rect.left() + offset(a.h, rect.width(), size.width()),
-            rect.top() + offset(a.v, rect.height(), size.height())};
-}
-
-// The child's baseline, `c` being its size in a frame of size `frame`.
-std::optional<qreal> alignedBaseline(const View& child, QSizeF c, QSizeF frame, Alignment a, const Environment& env)
-{
-    const auto b = child.node().firstBaseline(c, env);
-    return b ? std::optional(*b + offset(a.v, frame.height(), c.height())) : std::nullopt;
-}
-
 // A flexible frame's length along one axis: the offer (or, unbounded, the
 // content) held between the bounds, an unset bound being the content itself.
 qreal flexLength(std::optional<qreal> offer, qreal content, std::optional<qreal> lo, std::optional<qreal> hi)
@@ -53,13 +39,13 @@ QSizeF FixedFrameNode::sizeThatFits(const Proposal& p, const Environment& env) c
 void FixedFrameNode::place(const QRectF& rect, const Environment& env, DrawList& out) const
 {
     const QSizeF c = child_.measure(Proposal::atMost(rect.size()), env);
-    child_.node().place(QRectF(alignedIn(rect, c, f_.alignment), c), env, out);
+    child_.node().place(alignedIn(rect, c, f_.alignment), env, out);
 }
 
 std::optional<qreal> FixedFrameNode::firstBaseline(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(Proposal::atMost(size), env);
-    return alignedBaseline(child_, c, size, f_.alignment, env);
+    return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), f_.alignment);
 }
 
 Proposal FlexFrameNode::childOffer(const Proposal& p) const
@@ -77,13 +63,13 @@ QSizeF FlexFrameNode::sizeThatFits(const Proposal& p, const Environment& env) co
 void FlexFrameNode::place(const QRectF& rect, const Environment& env, DrawList& out) const
 {
     const QSizeF c = child_.measure(childOffer(Proposal::atMost(rect.size())), env);
-    child_.node().place(QRectF(alignedIn(rect, c, f_.alignment), c), env, out);
+    child_.node().place(alignedIn(rect, c, f_.alignment), env, out);
 }
 
 std::optional<qreal> FlexFrameNode::firstBaseline(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(childOffer(Proposal::atMost(size)), env);
-    return alignedBaseline(child_, c, size, f_.alignment, env);
+    return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), f_.alignment);
 }
 
 } // namespace ui

@@ -12,9 +12,7 @@ void Layers::placeLayer(const QRectF& rect, const Environment& env, DrawList& ou
     if (!layer_.present())
         return;
     const QSizeF s = layer_.measure(Proposal::atMost(rect.size()), env);
-    const QPointF at(rect.left() + offset(alignment_.h, rect.width(), s.width()),
-                     rect.top() + offset(alignment_.v, rect.height(), s.height()));
-    layer_.node().place(QRectF(at, s), env, out);
+    layer_.node().place(alignedIn(rect, s, alignment_), env, out);
 }
 
 void Layers::place(const QRectF& rect, const Environment& env, DrawList& out) const

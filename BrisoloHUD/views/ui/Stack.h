@@ -43,9 +43,20 @@ namespace ui {
 View hstack(VAlign alignment, qreal spacing, std::vector<View> children);
 View vstack(HAlign alignment, qreal spacing, std::vector<View> children);
 
+// Where a stack's children go when it is offered some room.
+struct StackArrangement {
+    QSizeF size;
+    std::vector<QRectF> frames; // children's rectangles, relative to the stack
+};
+
 class Stack final : public Node {
 public:
-    enum class Cross { Start, Center, End, FirstBaseline };
+    // How children line up across the stack: at an edge or the centre, or
+    // (rows only) on their first baselines.
+    struct Cross {
+        Edge edge = Edge::Start;
+        bool firstBaseline = false;
+    };
 
     Stack(Axis axis, Cross alignment, qreal spacing, std::vector<View> children);
 
@@ -56,12 +67,8 @@ protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;
 
 private:
-    struct Arrangement {
-        QSizeF size;
-        std::vector<QRectF> frames; // children's rectangles, relative to the stack
-    };
-    Arrangement arrange(const Proposal& p, const Environment& env) const;
-    std::vector<qreal> mainLengths(const Proposal& p, const Environment& env) const;
+    StackArrangement arrange(const Proposal& p, const Environment& env) const;
+    Environment inner(Environment env) const;
 
     Axis axis_;
     Cross alignment_;

@@ -34,9 +34,7 @@ void ZStack::place(const QRectF& rect, const Environment& outer, DrawList& out) 
     const Environment env = inner(outer);
     for (const View& c : children_) {
         const QSizeF s = c.measure(Proposal::atMost(rect.size()), env);
-        const QPointF at(rect.left() + offset(alignment_.h, rect.width(), s.width()),
-                         rect.top() + offset(alignment_.v, rect.height(), s.height()));
-        c.node().place(QRectF(at, s), env, out);
+        c.node().place(alignedIn(rect, s, alignment_), env, out);
     }
 }
 
@@ -46,7 +44,7 @@ std::optional<qreal> ZStack::firstBaseline(QSizeF size, const Environment& outer
     for (const View& c : children_) {
         const QSizeF s = c.measure(Proposal::atMost(size), env);
         if (const auto b = c.node().firstBaseline(s, env))
-            return *b + offset(alignment_.v, size.height(), s.height());
+            return alignedBaseline(b, size.height(), s.height(), alignment_);
     }
     return std::nullopt;
 }
