@@ -322,14 +322,13 @@ void TestReopen::strangerListening()
 
     QProcess stranger;
     startAsStranger(stranger, kStrangerListener, path);
-    QVERIFY2(stranger.waitForReadyRead(10000), stranger.readAllStandardError().constData());
-    QByteArray heard = stranger.readAllStandardOutput();
-    QCOMPARE(heard, QByteArray("ready\n"));
+    QByteArray heard;
+    const auto heardAll = [&] { return heard += stranger.readAllStandardOutput(); };
+    QTRY_COMPARE_WITH_TIMEOUT(heardAll(), QByteArray("ready\n"), 10000);
 
     for (Request r : {Request::Show, Request::Hide, Request::Quit})
         QVERIFY(!reopen::askRunningCopy(path, r));
     // It saw three connections that said nothing.
-    const auto heardAll = [&] { return heard += stranger.readAllStandardOutput(); };
     QTRY_COMPARE(heardAll().count("got:\n"), 3);
     QCOMPARE(heard, QByteArray("ready\ngot:\ngot:\ngot:\n"));
 

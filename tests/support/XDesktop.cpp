@@ -55,9 +55,10 @@ XDesktop::XDesktop(const Options& options)
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
 
-    spawn(options.windowManager, {});
+    QProcess* wm = spawn(options.windowManager, {});
     if (!waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000)) {
-        error_ = options.windowManager + QStringLiteral(" did not start");
+        error_ = options.windowManager + QStringLiteral(" did not start: ")
+                 + QString::fromLocal8Bit(wm->readAllStandardError()).trimmed();
         return;
     }
     // A plain wallpaper, so a black margin around the card would show.
