@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,8 @@ private slots:
     void withoutDisplay();
     void userFlags_data();
     void userFlags();
+    void untrustedSocketFolder_data();
+    void untrustedSocketFolder();
 };
 
 void TestMain::chooseDisplay_data()
@@ -80,6 +85,8 @@ void TestMain::withoutDisplay_data()
     // Only "--snapshot" with something after it selects the snapshot mode.
     QTest::newRow("--snapshot last") << QString() << QStringList{"--snapshot"} << "DISPLAY is not set";
     QTest::newRow("nobody at DISPLAY") << ":4711" << QStringList{} << "cannot open display \":4711\"";
+    // With no copy running, --show starts one, which needs the display.
+    QTest::newRow("--show, none running") << QString() << QStringList{"--show"} << "DISPLAY is not set";
 }
 
 void TestMain::withoutDisplay()
@@ -90,6 +97,7 @@ void TestMain::withoutDisplay()
 
     testenv::ConfigHome home;
     QProcessEnvironment env = withoutDisplayEnv();
+    env.insert("XDG_RUNTIME_DIR", home.path());
     if (!display.isEmpty())
         env.insert("DISPLAY", display);
 
@@ -116,7 +124,16 @@ void TestMain::userFlags_data()
     QTest::addColumn<QString>("file"); // written in the working folder
 
     QTest::newRow("version") << QStringList{"--version"} << 0 << "brisolo-hud 0.1.0\n" << "" << "";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: brisolo-hud" << "" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0
+                          << "Usage: brisolo-hud\n"
+                             "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
+                             "       brisolo-hud --show | --hide | --quit\n"
+                          << "" << "";
+    // Only a running copy is asked, so no display is needed, and with none
+    // running there is nothing to do.
+    QTest::newRow("hide, none running") << QStringList{"--hide"} << 0 << "" << "" << "";
+    QTest::newRow("quit, none running") << QStringList{"--quit"} << 0 << "" << "" << "";
+    QTest::newRow("help before quit") << QStringList{"--quit", "--help"} << 0 << "Usage: brisolo-hud" << "" << "";
     QTest::newRow("autostart without a word") << QStringList{"--autostart"} << 2 << "" << "on or off" << "";
     QTest::newRow("autostart bogus") << QStringList{"--autostart", "yes"} << 2 << "" << "on or off" << "";
     QTest::newRow("snapshot path named --help") << QStringList{"--snapshot", "--help"} << 0 << "" << "" << "--help";
@@ -134,6 +151,8 @@ void TestMain::userFlags()
 
     testenv::ConfigHome home;
     QProcessEnvironment env = withoutDisplayEnv();
+    // Never the user's own running copy.
+    env.insert("XDG_RUNTIME_DIR", home.path());
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
@@ -148,6 +167,41 @@ void TestMain::userFlags()
     if (!file.isEmpty())
         QVERIFY(!QImage(home.path() + QLatin1Char('/') + file, "PNG").isNull());
     QVERIFY(!QFile::exists(home.path() + QStringLiteral("/autostart/brisolo-hud.desktop")));
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder in the temporary folder is
+// checked first; one it cannot trust is named in one line, and a request for
+// the running copy is not delivered through it.
+void TestMain::untrustedSocketFolder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("hide") << "--hide";
+    QTest::newRow("quit") << "--quit";
+}
+
+void TestMain::untrustedSocketFolder()
+{
+    QFETCH(QString, action);
+
+    testenv::ConfigHome home;
+    QTemporaryDir elsewhere;
+    const QString folder = home.path() + QStringLiteral("/brisolo-hud-%1").arg(::getuid());
+    QVERIFY(QFile::link(elsewhere.path(), folder));
+    QProcessEnvironment env = withoutDisplayEnv();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", home.path());
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(testenv::hudBinary(), {action});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.startsWith("brisolo-hud: " + folder + " is a symbolic link"), qPrintable(err));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMain)

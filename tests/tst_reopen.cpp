@@ -1,77 +1,366 @@
-// A second start finds the running copy through the per-user socket.
+// A later start finds the running copy through the per-user socket, and only
+// ever a copy of the same user. The other-user cases are real: as root, a
+// folder is handed to the user nobody (65534), and listeners and clients of
+// that user are Debian's python3 started through setpriv.
 #include "shell/Reopen.h"
+#include "shell/SocketFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+using reopen::Request;
+using socketfolder::Facts;
+
+Q_DECLARE_METATYPE(Facts)
+Q_DECLARE_METATYPE(Request)
+
+namespace {
+
+constexpr uid_t kStranger = 65534;
+
+// A listener of user 65534: prints "ready", then one "got:" line with what
+// each connection sent before it closed.
+constexpr char kStrangerListener[] = R"(
+import os, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o777)
+s.listen(8)
+print("ready", flush=True)
+while True:
+    c, _ = s.accept()
+    c.settimeout(2)
+    try:
+        data = c.recv(64)
+    except OSError:
+        data = b""
+    print("got:" + data.decode(errors="replace").strip(), flush=True)
+    c.close()
+)";
+
+// A client of user 65534: asks to be shown, prints "closed" once the other
+// end has let go.
+constexpr char kStrangerClient[] = R"(
+import socket, sys
+c = socket.socket(socket.AF_UNIX)
+c.connect(sys.argv[1])
+try:
+    c.sendall(b"show\n")
+    c.settimeout(5)
+    while c.recv(64):
+        pass
+except OSError:
+    pass
+print("closed", flush=True)
+)";
+
+// Runs a python script as user 65534.
+void startAsStranger(QProcess& p, const char* script, const QString& arg)
+{
+    // Both are part of every CI image: missing there is a failure, not a skip.
+    QVERIFY2(QFile::exists("/usr/bin/setpriv"), "setpriv (util-linux) is not installed");
+    QVERIFY2(QFile::exists("/usr/bin/python3"), "Debian's python3 is not installed");
+    p.start(QStringLiteral("/usr/bin/setpriv"),
+            {QStringLiteral("--reuid=%1").arg(kStranger), QStringLiteral("--regid=%1").arg(kStranger),
+             QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+             QString::fromLatin1(script), arg});
+}
+
+// A second start asking from another thread, so that this one can run the
+// listener's event loop meanwhile, as the running copy would.
+bool askAsSecondStart(const QString& path, Request request)
+{
+    auto asked = std::async(std::launch::async, [=] { return reopen::askRunningCopy(path, request); });
+    const bool done = QTest::qWaitFor(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+    return done && asked.get();
+}
+
+Facts facts(bool exists, bool isDir, bool isLink, uid_t uid, mode_t mode) { return {exists, isDir, isLink, uid, mode}; }
+
+} // namespace
 
 class TestReopen : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
+    void folderProblem_data();
+    void folderProblem();
+    void place_data();
+    void place();
+    void requests_data();
+    void requests();
     void nobodyRunning();
-    void runningCopyTakesTheRequest();
     void socketLeftByACrash();
+    void strangerListening();
+    void strangerAsking();
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QList<Request> got_;
 };
 
 void TestReopen::init()
 {
     runtime_ = std::make_unique<QTemporaryDir>();
+    tmp_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", runtime_->path().toUtf8());
+    qputenv("TMPDIR", tmp_->path().toUtf8());
+    got_.clear();
 }
 
 void TestReopen::cleanup()
 {
     qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
     runtime_.reset();
+    tmp_.reset();
+}
+
+void TestReopen::folderProblem_data()
+{
+    QTest::addColumn<Facts>("folder");
+    QTest::addColumn<QString>("problem"); // empty: the folder may hold the socket
+
+    const uid_t me = 1000;
+    QTest::newRow("own private folder") << facts(true, true, false, me, 0700) << "";
+    QTest::newRow("own folder, no write") << facts(true, true, false, me, 0500) << "";
+    QTest::newRow("missing") << facts(false, false, false, 0, 0) << "could not be made";
+    QTest::newRow("a file") << facts(true, false, false, me, 0600) << "is not a folder";
+    QTest::newRow("link to own folder") << facts(true, false, true, me, 0777) << "is a symbolic link";
+    QTest::newRow("another user's") << facts(true, true, false, kStranger, 0700) << "belongs to user 65534";
+    QTest::newRow("root's") << facts(true, true, false, 0, 0700) << "belongs to user 0";
+    QTest::newRow("group may enter") << facts(true, true, false, me, 0710) << "is open to other users (mode 0710)";
+    QTest::newRow("others may read") << facts(true, true, false, me, 0704) << "is open to other users (mode 0704)";
+    QTest::newRow("everyone, sticky") << facts(true, true, false, me, 01777) << "is open to other users (mode 1777)";
+}
+
+void TestReopen::folderProblem()
+{
+    QFETCH(Facts, folder);
+    QFETCH(QString, problem);
+    QCOMPARE(socketfolder::problem(folder, 1000), problem);
+}
+
+// Where the socket goes for each state of the folders, and what a second
+// start does then: with a trusted place it reaches the running copy, without
+// one neither copy touches the folder.
+void TestReopen::place_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("problem"); // empty: single-instance works
+
+    QTest::newRow("runtime folder present") << "runtime" << "";
+    QTest::newRow("runtime unset") << "unset" << "";
+    QTest::newRow("runtime names a file") << "runtime file" << "";
+    QTest::newRow("runtime names nothing") << "runtime missing" << "";
+    QTest::newRow("fallback folder already made") << "own folder" << "";
+    QTest::newRow("fallback folder of another user") << "stranger folder" << "belongs to user 65534";
+    QTest::newRow("symbolic link in its place") << "link" << "is a symbolic link";
+    QTest::newRow("fallback folder open to others") << "open folder" << "is open to other users (mode 0777)";
+    QTest::newRow("a file in its place") << "file" << "is not a folder";
+}
+
+void TestReopen::place()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, problem);
+
+    const QByteArray rt = QFile::encodeName(runtime_->path());
+    const QString folder = tmp_->path() + QStringLiteral("/brisolo-hud-%1").arg(::getuid());
+    const QByteArray f = QFile::encodeName(folder);
+    QTemporaryDir elsewhere; // a private folder of this user, as a link's target
+    if (setup == "runtime file")
+        qputenv("XDG_RUNTIME_DIR", rt + "/file");
+    else if (setup == "runtime missing")
+        qputenv("XDG_RUNTIME_DIR", rt + "/gone");
+    else if (setup != "runtime")
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (setup == "runtime file")
+        QVERIFY(QFile(runtime_->path() + "/file").open(QIODevice::WriteOnly));
+    if (setup == "own folder")
+        QCOMPARE(::mkdir(f.constData(), 0700), 0);
+    if (setup == "stranger folder") {
+        if (::geteuid() != 0)
+            QSKIP("needs root to hand a folder to another user; CI runs as root");
+        QCOMPARE(::mkdir(f.constData(), 0700), 0);
+        QCOMPARE(::chown(f.constData(), kStranger, kStranger), 0);
+    }
+    if (setup == "link")
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere.path()).constData(), f.constData()), 0);
+    if (setup == "open folder") {
+        QCOMPARE(::mkdir(f.constData(), 0700), 0);
+        QCOMPARE(::chmod(f.constData(), 0777), 0);
+    }
+    if (setup == "file")
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+
+    const socketfolder::Place p = socketfolder::place();
+    if (!problem.isEmpty()) {
+        QVERIFY(p.path.isEmpty());
+        QVERIFY2(p.problem.startsWith("brisolo-hud: " + folder + " " + problem), qPrintable(p.problem));
+        QVERIFY(!p.problem.contains('\n'));
+        // Nothing was put into what stands there, nor behind the link.
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        if (setup != "file" && setup != "link")
+            QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+        return;
+    }
+
+    QVERIFY2(p.problem.isEmpty(), qPrintable(p.problem));
+    if (setup == "runtime") {
+        QCOMPARE(p.path, runtime_->path() + "/brisolo-hud.socket");
+    } else {
+        QCOMPARE(p.path, folder + "/brisolo-hud.socket");
+        QCOMPARE(socketfolder::problem(socketfolder::inspect(folder), ::getuid()), QString());
+    }
+
+    // The running copy, and a second start that reaches it.
+    ReopenListener listener([this](Request r) { got_ << r; });
+    QVERIFY(listener.listen(p.path));
+    QVERIFY(askAsSecondStart(p.path, Request::Show));
+    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+    // A start after it finds the same place.
+    QCOMPARE(socketfolder::place().path, p.path);
+}
+
+// What the running copy makes of the lines a start sends.
+void TestReopen::requests_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QList<Request>>("done");
+
+    QTest::newRow("show") << QByteArray("show\n") << QList<Request>{Request::Show};
+    QTest::newRow("hide") << QByteArray("hide\n") << QList<Request>{Request::Hide};
+    QTest::newRow("quit") << QByteArray("quit\n") << QList<Request>{Request::Quit};
+    QTest::newRow("unknown line, then hide") << QByteArray("raise\nhide\n") << QList<Request>{Request::Hide};
+    QTest::newRow("only the first request counts") << QByteArray("hide\nquit\n") << QList<Request>{Request::Hide};
+    QTest::newRow("unknown only") << QByteArray("SHOW\nshow please\n") << QList<Request>{};
+    QTest::newRow("no line break") << QByteArray("quit") << QList<Request>{};
+    QTest::newRow("endless line") << QByteArray(4096, 'q') << QList<Request>{};
+}
+
+void TestReopen::requests()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QList<Request>, done);
+
+    const QString path = socketfolder::place().path;
+    ReopenListener listener([this](Request r) { got_ << r; });
+    QVERIFY(listener.listen(path));
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(2000));
+    client.write(sent);
+    client.flush();
+    if (!done.isEmpty()) {
+        // Done once, and the running copy lets go of the start.
+        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(got_, done);
+        return;
+    }
+    if (sent.size() > 64) // more than any request: dropped
+        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    QTest::qWait(200);
+    QCOMPARE(got_, done);
+    // The listener still takes a real request.
+    QVERIFY(askAsSecondStart(path, Request::Show));
+    QTRY_COMPARE(got_, QList<Request>{Request::Show});
 }
 
 void TestReopen::nobodyRunning()
 {
-    QVERIFY(reopen::socketPath().startsWith(runtime_->path()));
-    QVERIFY(!reopen::askRunningCopy());
-}
-
-void TestReopen::runningCopyTakesTheRequest()
-{
-    int reopened = 0;
-    ReopenListener listener([&] { ++reopened; });
-    QVERIFY(listener.listen());
-    // The asking side blocks; in one process the answer comes once it returns.
-    QVERIFY(reopen::askRunningCopy());
-    QTRY_COMPARE(reopened, 1);
-    QVERIFY(reopen::askRunningCopy());
-    QTRY_COMPARE(reopened, 2);
+    const QString path = socketfolder::place().path;
+    QVERIFY(path.startsWith(runtime_->path()));
+    QVERIFY(!reopen::askRunningCopy(path, Request::Show));
 }
 
 void TestReopen::socketLeftByACrash()
 {
     // A socket file nobody listens on any more, as a killed copy leaves it.
-    const QByteArray path = QFile::encodeName(reopen::socketPath());
+    const QString path = socketfolder::place().path;
+    const QByteArray name = QFile::encodeName(path);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof addr.sun_path);
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
     ::close(fd);
-    QVERIFY(QFile::exists(reopen::socketPath()));
-    QVERIFY(!reopen::askRunningCopy());
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!reopen::askRunningCopy(path, Request::Show));
 
-    int reopened = 0;
-    ReopenListener listener([&] { ++reopened; });
-    QVERIFY(listener.listen());
-    QVERIFY(reopen::askRunningCopy());
-    QTRY_COMPARE(reopened, 1);
+    ReopenListener listener([this](Request r) { got_ << r; });
+    QVERIFY(listener.listen(path));
+    QVERIFY(askAsSecondStart(path, Request::Show));
+    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+}
+
+// Another user listens where the socket goes (a runtime folder others may
+// write): a start never counts that as the running copy and sends it nothing;
+// the copy it then starts takes the place and answers later starts.
+void TestReopen::strangerListening()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a listener as another user; CI runs as root");
+    QCOMPARE(::chmod(QFile::encodeName(runtime_->path()).constData(), 0777), 0);
+    const QString path = socketfolder::place().path;
+
+    QProcess stranger;
+    startAsStranger(stranger, kStrangerListener, path);
+    QByteArray heard;
+    const auto heardAll = [&] { return heard += stranger.readAllStandardOutput(); };
+    QTRY_COMPARE_WITH_TIMEOUT(heardAll(), QByteArray("ready\n"), 10000);
+
+    for (Request r : {Request::Show, Request::Hide, Request::Quit})
+        QVERIFY(!reopen::askRunningCopy(path, r));
+    // It saw three connections that said nothing.
+    QTRY_COMPARE(heardAll().count("got:\n"), 3);
+    QCOMPARE(heard, QByteArray("ready\ngot:\ngot:\ngot:\n"));
+
+    ReopenListener listener([this](Request r) { got_ << r; });
+    QVERIFY(listener.listen(path));
+    QVERIFY(askAsSecondStart(path, Request::Hide));
+    QTRY_COMPARE(got_, QList<Request>{Request::Hide});
+    stranger.kill();
+    stranger.waitForFinished(2000);
+    QVERIFY(!stranger.readAllStandardOutput().contains("hide"));
+}
+
+// Another user reaches the socket (a careless folder and socket mode let it):
+// the running copy lets go of it unheard and keeps serving its own user.
+void TestReopen::strangerAsking()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a client as another user; CI runs as root");
+    const QString path = socketfolder::place().path;
+    ReopenListener listener([this](Request r) { got_ << r; });
+    QVERIFY(listener.listen(path));
+    QCOMPARE(::chmod(QFile::encodeName(runtime_->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+
+    QProcess stranger;
+    startAsStranger(stranger, kStrangerClient, path);
+    QTRY_COMPARE(stranger.state(), QProcess::NotRunning);
+    QCOMPARE(stranger.readAllStandardOutput(), QByteArray("closed\n"));
+    QCOMPARE(got_, QList<Request>{});
+
+    QVERIFY(askAsSecondStart(path, Request::Show));
+    QTRY_COMPARE(got_, QList<Request>{Request::Show});
 }
 
 QTEST_GUILESS_MAIN(TestReopen)

@@ -52,6 +52,10 @@ void App::launch()
 
 void App::reopen() { commands_->showNow(); }
 
+void App::hideNow() { commands_->run(MenuCommand::HideNow, {}); }
+
+void App::quit() { commands_->run(MenuCommand::Quit, {}); }
+
 void App::placePanel()
 {
     QList<QRect> screens;

@@ -29,6 +29,9 @@ public:
     void launch();
     // Another start of the program while this one runs.
     void reopen();
+    // The launcher's --hide and --quit: what their tray menu items do.
+    void hideNow();
+    void quit();
 
     HUDPanel* panel() const { return panel_.get(); }
 

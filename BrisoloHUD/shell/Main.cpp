@@ -4,11 +4,13 @@
 #include "shell/Autostart.h"
 #include "shell/DisplayChoice.h"
 #include "shell/Reopen.h"
+#include "shell/SocketFolder.h"
 #include "shell/Usage.h"
 #include "shell/X11Desktop.h"
 #include "snapshot/Snapshot.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -58,6 +60,43 @@ std::optional<int> runFlags(int argc, char** argv)
     return std::nullopt;
 }
 
+// --show, --hide or --quit: a request for the running copy, the first one
+// given when there are several.
+std::optional<reopen::Request> launcherRequest(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--show") == 0)
+            return reopen::Request::Show;
+        if (std::strcmp(argv[i], "--hide") == 0)
+            return reopen::Request::Hide;
+        if (std::strcmp(argv[i], "--quit") == 0)
+            return reopen::Request::Quit;
+    }
+    return std::nullopt;
+}
+
+// The socket that finds the running copy; empty, after one line on standard
+// error, when its folder cannot be trusted.
+QString socketPath()
+{
+    const socketfolder::Place place = socketfolder::place();
+    if (!place.problem.isEmpty())
+        fail(place.problem);
+    return place.path;
+}
+
+// --hide and --quit only concern a running copy: with none there is nothing
+// to do, and no display is needed to say so.
+int forward(int argc, char** argv, reopen::Request request)
+{
+    QCoreApplication qapp(argc, argv);
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return 1;
+    reopen::askRunningCopy(path, request);
+    return 0;
+}
+
 } // namespace
 
 int Main::run(int argc, char** argv)
@@ -66,6 +105,9 @@ int Main::run(int argc, char** argv)
         return runSnapshot(argc, argv);
     if (const std::optional<int> status = runFlags(argc, argv))
         return *status;
+    const std::optional<reopen::Request> request = launcherRequest(argc, argv);
+    if (request && *request != reopen::Request::Show)
+        return forward(argc, argv, *request);
 
     const DisplayEnv env = DisplayEnv::current();
     const DisplayChoice choice = chooseDisplay(env);
@@ -90,12 +132,23 @@ int Main::run(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Brisolo HUD"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (reopen::askRunningCopy())
+    // A plain start shows the HUD of a running copy just as --show does.
+    const QString path = socketPath();
+    if (!path.isEmpty() && reopen::askRunningCopy(path, reopen::Request::Show))
         return 0;
 
     App app;
     app.launch();
-    ReopenListener listener([&app] { app.reopen(); });
-    listener.listen();
+    ReopenListener listener([&app](reopen::Request r) {
+        switch (r) {
+        case reopen::Request::Show: app.reopen(); return;
+        case reopen::Request::Hide: app.hideNow(); return;
+        case reopen::Request::Quit: app.quit(); return;
+        }
+    });
+    if (!path.isEmpty())
+        listener.listen(path);
+    if (request == reopen::Request::Show)
+        app.reopen();
     return qapp.exec();
 }

@@ -1,33 +1,62 @@
 #include "shell/Reopen.h"
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+// Long enough for a busy running copy, short enough that a hung one does not
+// keep the new start waiting.
 constexpr int kWaitMs = 2000;
-constexpr char kRequest[] = "show\n";
+// A request is a few letters; more without a line break is not ours.
+constexpr qint64 kMaxLine = 64;
+
+bool fromThisUser(const QLocalSocket& s)
+{
+    const std::optional<uid_t> peer = reopen::peerUid(s.socketDescriptor());
+    return peer && *peer == ::getuid();
+}
 } // namespace
 
 namespace reopen {
 
-QString socketPath()
+QByteArray line(Request request)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime + QStringLiteral("/brisolo-hud.socket");
-    return QDir::tempPath() + QStringLiteral("/brisolo-hud-%1.socket").arg(getuid());
+    switch (request) {
+    case Request::Show: return QByteArrayLiteral("show\n");
+    case Request::Hide: return QByteArrayLiteral("hide\n");
+    case Request::Quit: return QByteArrayLiteral("quit\n");
+    }
+    Q_UNREACHABLE();
 }
 
-bool askRunningCopy()
+std::optional<Request> parse(const QByteArray& line)
+{
+    for (Request r : {Request::Show, Request::Hide, Request::Quit})
+        if (reopen::line(r).chopped(1) == line)
+            return r;
+    return std::nullopt;
+}
+
+std::optional<uid_t> peerUid(qintptr descriptor)
+{
+    ucred cred {};
+    socklen_t size = sizeof cred;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0
+        || size != sizeof cred)
+        return std::nullopt;
+    return cred.uid;
+}
+
+bool askRunningCopy(const QString& path, Request request)
 {
     QLocalSocket s;
-    s.connectToServer(socketPath());
-    if (!s.waitForConnected(kWaitMs))
+    s.connectToServer(path);
+    if (!s.waitForConnected(kWaitMs) || !fromThisUser(s))
         return false;
-    s.write(kRequest);
+    s.write(line(request));
     if (!s.waitForBytesWritten(kWaitMs))
         return false;
     // The running copy closes once it has read the request.
@@ -37,26 +66,40 @@ bool askRunningCopy()
 
 } // namespace reopen
 
-ReopenListener::ReopenListener(std::function<void()> onReopen, QObject* parent)
-    : QObject(parent), onReopen_(std::move(onReopen)), server_(new QLocalServer(this))
+ReopenListener::ReopenListener(std::function<void(reopen::Request)> onRequest, QObject* parent)
+    : QObject(parent), onRequest_(std::move(onRequest)), server_(new QLocalServer(this))
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (!s->readAll().startsWith("show"))
-                    return;
-                s->disconnectFromServer();
-                onReopen_();
-            });
+            if (!fromThisUser(*s)) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
+            connect(s, &QLocalSocket::readyRead, this, [this, s] { read(s); });
         }
     });
 }
 
-bool ReopenListener::listen()
+bool ReopenListener::listen(const QString& path)
 {
     // With an access option Qt makes the socket aside and renames it into
     // place, which also replaces a file left by a copy that was killed.
-    return server_->listen(reopen::socketPath());
+    return server_->listen(path);
+}
+
+void ReopenListener::read(QLocalSocket* s)
+{
+    while (s->canReadLine()) {
+        const std::optional<reopen::Request> request = reopen::parse(s->readLine(kMaxLine + 1).chopped(1));
+        if (!request)
+            continue;
+        s->disconnectFromServer();
+        onRequest_(*request);
+        return;
+    }
+    if (s->bytesAvailable() > kMaxLine)
+        s->abort();
 }

@@ -1,33 +1,49 @@
-// Starting the program again while it runs calls the HUD up instead: the new
-// process tells the running one through a per-user local socket and ends.
+// Starting the program again while it runs reaches the running copy instead:
+// the new process sends it one request line through a per-user local socket
+// and ends. Both ends talk only to a peer of the same user, as the socket's
+// credentials tell, so another local user's listener is never mistaken for
+// the running program and cannot steer it.
 #pragma once
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace reopen {
 
-// In XDG_RUNTIME_DIR when there is one (private to the user), else a name
-// carrying the user id in the temporary folder.
-QString socketPath();
+// What a start asks of the running copy: "show\n", "hide\n" or "quit\n".
+enum class Request { Show, Hide, Quit };
 
-// True when a running copy took the request.
-bool askRunningCopy();
+QByteArray line(Request request);
+// One line without its line break; nothing for a line it does not know.
+std::optional<Request> parse(const QByteArray& line);
+
+// The user id of the process at the other end of a connected local socket.
+std::optional<uid_t> peerUid(qintptr descriptor);
+
+// True when a running copy of this user took the request; a listener of any
+// other user counts as no copy running.
+bool askRunningCopy(const QString& path, Request request);
 
 } // namespace reopen
 
-// Listens for later starts and runs onReopen for each.
+// Listens for later starts and hands on each request of this user.
 class ReopenListener : public QObject {
     Q_OBJECT
 public:
-    ReopenListener(std::function<void()> onReopen, QObject* parent = nullptr);
+    ReopenListener(std::function<void(reopen::Request)> onRequest, QObject* parent = nullptr);
     // False when the socket cannot be made; the program runs on without it.
-    bool listen();
+    bool listen(const QString& path);
 
 private:
-    std::function<void()> onReopen_;
+    void read(QLocalSocket* s);
+
+    std::function<void(reopen::Request)> onRequest_;
     QLocalServer* server_;
 };

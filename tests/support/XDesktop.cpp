@@ -70,10 +70,12 @@ XDesktop::XDesktop(const Options& options)
             f.write("# i3 config file (v4)\nfont pango:monospace 8\n");
         wm << QStringLiteral("-c") << config;
     }
-    if (!wm.isEmpty())
-        spawn(wm.takeFirst(), wm);
-    if (!wmName.isEmpty() && !waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 20000)) {
-        error_ = options.windowManager + QStringLiteral(" did not start");
+    QProcess* manager = wm.isEmpty() ? nullptr : spawn(wm.takeFirst(), wm);
+    if (manager
+        && !waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                    20000)) {
+        error_ = options.windowManager + QStringLiteral(" did not start: ")
+                 + QString::fromLocal8Bit(manager->readAllStandardError()).trimmed();
         return;
     }
     // KWin starts with a single workspace.

@@ -45,6 +45,8 @@ public:
     // The environment the program and the X tools run with: this display,
     // private settings and runtime folders, no Wayland, no session bus.
     QProcessEnvironment environment() const { return env_; }
+    // For what is started from now on.
+    void setEnvironment(const QProcessEnvironment& env) { env_ = env; }
     QString settingsFile() const;
     void writeSettings(const QByteArray& json) const;
     QByteArray readSettings() const;

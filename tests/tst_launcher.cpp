@@ -1,0 +1,240 @@
+// The launcher actions --show, --hide and --quit, as a desktop without a tray
+// runs them: the real program on a real X desktop, asked over its socket.
+#include "Loopback.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// What one run of a launcher action left.
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void showWhileRunning();
+    void hideWhileRiding();
+    void quitWhileRunning();
+    void noneRunning_data();
+    void noneRunning();
+    void untrustedSocketFolder();
+
+private:
+    // The desktop and, unless told otherwise, the program; false (test failed)
+    // when either cannot start.
+    bool start(bool withHud = true);
+    Run launch(const QString& action) const;
+    // A ride going on: an update every 200 ms until the test ends.
+    bool ride();
+    void expectQuietHud();
+
+    std::unique_ptr<XDesktop> desk_;
+    std::unique_ptr<QWebSocket> feed_;
+    std::unique_ptr<QTimer> ticks_;
+};
+
+void TestLauncher::init()
+{
+    // Tools this test drives; CI installs them with the rest, so missing is a failure.
+    for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+}
+
+void TestLauncher::cleanup()
+{
+    ticks_.reset();
+    feed_.reset();
+    desk_.reset();
+}
+
+bool TestLauncher::start(bool withHud)
+{
+    desk_ = std::make_unique<XDesktop>();
+    if (!desk_->ok()) {
+        QTest::qFail(qPrintable(desk_->error()), __FILE__, __LINE__);
+        return false;
+    }
+    if (withHud && !desk_->startHud()) {
+        QTest::qFail("port 47629 is held by another program", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+Run TestLauncher::launch(const QString& action) const
+{
+    QProcess p;
+    p.setProcessEnvironment(desk_->environment());
+    p.start(testenv::hudBinary(), {action});
+    Run r;
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool TestLauncher::ride()
+{
+    feed_ = std::make_unique<QWebSocket>();
+    feed_->open(QUrl(QStringLiteral("ws://127.0.0.1:47629/")));
+    if (!QTest::qWaitFor([this] { return feed_->state() == QAbstractSocket::ConnectedState; }, 5000))
+        return false;
+    ticks_ = std::make_unique<QTimer>();
+    connect(ticks_.get(), &QTimer::timeout, feed_.get(),
+            [this, power = 200]() mutable { feed_->sendTextMessage(QString::fromUtf8(loopback::powerMessage(power++))); });
+    ticks_->start(200);
+    return true;
+}
+
+void TestLauncher::expectQuietHud()
+{
+    // Anything on the program's standard error is a fault: no Qt warnings either.
+    const QByteArray err = desk_->hud()->readAllStandardError();
+    QVERIFY2(err.isEmpty(), err.constData());
+}
+
+void TestLauncher::showWhileRunning()
+{
+    if (!start())
+        return;
+    QVERIFY2(!desk_->hudPanel(), "no HUD before a ride or a request");
+
+    // Ending at once, it did not start a copy of its own.
+    const Run r = launch("--show");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err, QByteArray());
+    QTRY_VERIFY(desk_->hudPanel());
+    QCOMPARE(desk_->hud()->state(), QProcess::Running);
+    expectQuietHud();
+}
+
+void TestLauncher::hideWhileRiding()
+{
+    if (!start())
+        return;
+    QVERIFY(ride());
+    QTRY_VERIFY(desk_->hudPanel());
+
+    const Run r = launch("--hide");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QTRY_VERIFY(!desk_->hudPanel());
+    // Until the next ride: updates of this one keep coming and the HUD stays
+    // away over more than one of the watchdog's one-second rounds, which would
+    // bring back a window that was merely hidden.
+    QTest::qWait(2500);
+    QVERIFY(!desk_->hudPanel());
+
+    QCOMPARE(launch("--show").exitCode, 0);
+    QTRY_VERIFY(desk_->hudPanel());
+    expectQuietHud();
+}
+
+void TestLauncher::quitWhileRunning()
+{
+    if (!start())
+        return;
+    QProcess* hud = desk_->hud();
+
+    const Run r = launch("--quit");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QTRY_COMPARE(hud->state(), QProcess::NotRunning);
+    QCOMPARE(hud->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hud->exitCode(), 0);
+    expectQuietHud();
+    // Gone for good: the next request finds nobody and starts nothing.
+    QCOMPARE(launch("--hide").exitCode, 0);
+    QVERIFY(desk_->hudWindows().isEmpty());
+}
+
+// With no copy running, --show starts one that shows the HUD for placing;
+// --hide and --quit end quietly and start nothing.
+void TestLauncher::noneRunning_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("show") << "--show" << true;
+    QTest::newRow("hide") << "--hide" << false;
+    QTest::newRow("quit") << "--quit" << false;
+}
+
+void TestLauncher::noneRunning()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, starts);
+    if (!start(false))
+        return;
+
+    if (starts) {
+        QVERIFY2(desk_->startHud({action}), "port 47629 is held by another program");
+        QTRY_VERIFY(desk_->hudPanel());
+        QCOMPARE(desk_->hud()->state(), QProcess::Running);
+        // Later starts find it.
+        QCOMPARE(launch("--quit").exitCode, 0);
+        QTRY_COMPARE(desk_->hud()->state(), QProcess::NotRunning);
+        expectQuietHud();
+        return;
+    }
+    const Run r = launch(action);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(desk_->hudWindows().isEmpty());
+}
+
+// No runtime folder, and a link where the private socket folder belongs: the
+// program says so in one line and runs on without the single-instance
+// feature, showing the HUD with a ride as ever.
+void TestLauncher::untrustedSocketFolder()
+{
+    if (!start(false))
+        return;
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere;
+    const QString folder = tmp.path() + QStringLiteral("/brisolo-hud-%1").arg(::getuid());
+    QVERIFY(QFile::link(elsewhere.path(), folder));
+    QProcessEnvironment env = desk_->environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", tmp.path());
+    desk_->setEnvironment(env);
+
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY(ride());
+    QTRY_VERIFY(desk_->hudPanel());
+    QCOMPARE(desk_->hud()->state(), QProcess::Running);
+    QStringList lines = QString::fromLocal8Bit(desk_->hud()->readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    // Allowed: Qt's own note about the missing runtime folder, which is this
+    // case's very setting.
+    lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"); });
+    const QString err = lines.join('\n');
+    QVERIFY2(lines.size() == 1, qPrintable(err));
+    QVERIFY2(err.startsWith("brisolo-hud: " + folder + " is a symbolic link"), qPrintable(err));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"
