@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(Tree)
 namespace {
 
 const FixedTextMeasurer fixed;
-const Environment env{.hudScale = 1.0, .text = &fixed};
+const Environment env{.scale = 1.0, .text = &fixed};
 
 // A box of a fixed size that shows up as one rectangle in the draw list.
 View box(qreal w, qreal h) { return Shape::rect().fill(Qt::red).frame({.width = w, .height = h}); }

@@ -136,7 +136,7 @@ void TestNumberCell::numberReadsScaleWhereDrawn()
 {
     // Outside any panel the factor is 1.0; a panel sets it for what it holds.
     QCOMPARE(textOf(draw(power()), u"250"_qs).font.size, 40.0);
-    QCOMPARE(textOf(draw(View(power()).hudScale(1.5)), u"250"_qs).font.size, 60.0);
+    QCOMPARE(textOf(draw(View(power()).scaled(1.5)), u"250"_qs).font.size, 60.0);
     QCOMPARE(View(power()).naturalSize(env), power().body(1.0).naturalSize(env));
 }
 

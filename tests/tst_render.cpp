@@ -199,8 +199,8 @@ void TestRender::numberAndCellPictures()
     const Cell time{.name = u"Time"_qs, .value = u"1:02:03"_qs, .unit = {}};
 
     for (const auto& [name, view] :
-         {std::pair{u"number"_qs, View(power()).hudScale(k)},
-          std::pair{u"cell"_qs, hstack(VAlign::Bottom, 14, {View(time), View(speed)}).hudScale(k)}}) {
+         {std::pair{u"number"_qs, View(power()).scaled(k)},
+          std::pair{u"cell"_qs, hstack(VAlign::Bottom, 14, {View(time), View(speed)}).scaled(k)}}) {
         DrawList ops;
         const QImage img = picture(view, 2.0, &ops);
         saveIfAsked(img, u"%1-k%2.png"_qs.arg(name).arg(k));

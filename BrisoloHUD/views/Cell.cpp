@@ -21,5 +21,5 @@ View Cell::body(qreal k) const
 
 Cell::operator View() const
 {
-    return withEnvironment([c = *this](const Environment& env) { return c.body(env.hudScale); });
+    return withEnvironment([c = *this](const Environment& env) { return c.body(env.scale); });
 }

@@ -2,7 +2,7 @@
 // The value row always keeps its own width (never shrunk, wrapped or cut);
 // the cell takes all the width it is offered, content at the leading edge,
 // so cells side by side share a row. Font sizes grow with the size factor k
-// (the `hudScale` where it is drawn); spacings and letter spacing do not.
+// (the environment's scale where it is drawn); spacings and letter spacing do not.
 #pragma once
 
 #include "views/ui/View.h"

@@ -33,5 +33,5 @@ View Number::body(qreal k) const
 
 Number::operator View() const
 {
-    return withEnvironment([n = *this](const Environment& env) { return n.body(env.hudScale); });
+    return withEnvironment([n = *this](const Environment& env) { return n.body(env.scale); });
 }

@@ -1,7 +1,7 @@
 // One large reading: a small upper-case name with an optional coloured tag
 // beside it, the big value with its unit, and a one-line sub-line under it.
 // Draws exactly the strings and colours it is given. Font sizes grow with
-// the size factor k (the `hudScale` where it is drawn); spacings, paddings,
+// the size factor k (the environment's scale where it is drawn); spacings, paddings,
 // letter spacing and the tag's corner radius do not.
 #pragma once
 

@@ -86,7 +86,7 @@ View Panel::view(bool opaqueCard) const
     });
     const View framed = column.padding(Insets::symmetric(18 * k, 14 * k))
                             .flexFrame({.minWidth = 180 * k, .alignment = Alignment::topLeading()})
-                            .hudScale(k);
+                            .scaled(k);
 
     // The shadow falls from the card and the cover, which hide what they hold
     // except through the card's translucency; leaving the numbers out of it

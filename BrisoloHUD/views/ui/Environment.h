@@ -11,8 +11,9 @@ namespace ui {
 class TextMeasurer;
 
 struct Environment {
-    // The HUD's size factor: views multiply their font sizes by it.
-    qreal hudScale = 1.0;
+    // A size factor set by an ancestor: views that scale multiply their
+    // lengths or font sizes by it.
+    qreal scale = 1.0;
     // How text is measured; FontMetricsMeasurer::shared() when left null.
     const TextMeasurer* text = nullptr;
     // Direction of the nearest enclosing stack: a spacer grows along it only.

@@ -4,7 +4,7 @@
 #include "views/ui/DrawList.h"
 #include "views/ui/FixedSize.h"
 #include "views/ui/Frame.h"
-#include "views/ui/HudScale.h"
+#include "views/ui/Scale.h"
 #include "views/ui/Layers.h"
 #include "views/ui/Padding.h"
 #include "views/ui/Priority.h"
@@ -57,7 +57,7 @@ View View::shadow(const Shadow& s) const { return present() ? make<ShadowNode>(*
 
 View View::cached(const QString& key) const { return present() ? make<CachedNode>(*this, key) : View(); }
 
-View View::hudScale(qreal k) const { return present() ? make<HudScale>(*this, k) : View(); }
+View View::scaled(qreal k) const { return present() ? make<Scale>(*this, k) : View(); }
 
 View View::layoutPriority(qreal priority) const
 {

@@ -86,7 +86,7 @@ public:
     // the same; the key must name everything the drawing depends on.
     View cached(const QString& key) const;
     // Sets the size factor for everything inside.
-    View hudScale(qreal k) const;
+    View scaled(qreal k) const;
     View layoutPriority(qreal priority) const;
 
     // Lays the whole tree out in `rect` (its natural size when left out).

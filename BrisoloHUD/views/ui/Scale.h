@@ -1,14 +1,14 @@
-// Sets the HUD's size factor for a subtree; views inside read it from their
-// Environment (1.0 where no ancestor sets it).
+// Sets the scale factor for a subtree; views inside read it from their
+// Environment (1.0 where no ancestor sets it) and size themselves by it.
 #pragma once
 
 #include "views/ui/View.h"
 
 namespace ui {
 
-class HudScale final : public Node {
+class Scale final : public Node {
 public:
-    HudScale(View child, qreal k) : child_(std::move(child)), k_(k) {}
+    Scale(View child, qreal k) : child_(std::move(child)), k_(k) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override
     {
@@ -28,7 +28,7 @@ protected:
 private:
     Environment inner(Environment env) const
     {
-        env.hudScale = k_;
+        env.scale = k_;
         return env;
     }
 
