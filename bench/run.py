@@ -84,7 +84,9 @@ class Desktop:
         os.close(w)
         display = os.read(r, 16).decode().strip()
         os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp())
+        # A runtime folder of its own, so no other running HUD answers as "already running".
+        self.env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp(),
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp())
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         for cmd in (["openbox"], ["trayer", "--edge", "top"], ["xcompmgr"]):
