@@ -1,6 +1,7 @@
 // The login entry that --autostart on|off writes and removes.
 #include "shell/Autostart.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 class TestAutostart : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void onWritesOneEntryOffRemovesIt();
     void offLeavesOtherEntriesAlone();
     void execLine_data();

@@ -1,11 +1,13 @@
 // Colour text as the companion sends it, and its class names.
 #include "views/Color.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
 class TestColor : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void hexReadsColourText_data();
     void hexReadsColourText();
     void classColorPicksByFirstName_data();

@@ -6,6 +6,7 @@
 #include "state/SettingsStore.h"
 #include "FakeHudWindow.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +51,7 @@ QPoint bottomRight(const QRect& r) { return {r.x() + r.width(), r.y() + r.height
 class TestCommands : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void toggleBlockTwice();
     void toggleBlockKeepsUnknownKeys();
     void toggleBlockIgnoresNonStrings_data();

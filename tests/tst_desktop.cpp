@@ -3,6 +3,7 @@
 #include "RideFeed.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
+#include "Warnings.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -70,10 +71,11 @@ private:
 
 void TestDesktop::init()
 {
+    warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest.
     for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+            QFAIL(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(QString::fromLatin1(tool))));
 }
 
 void TestDesktop::cleanup()
@@ -134,7 +136,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
 {
     QFETCH(QString, windowManager);
     if (QStandardPaths::findExecutable(windowManager).isEmpty())
-        QSKIP("window manager not installed");
+        QFAIL("window manager not installed (scripts/setup.sh installs it)");
     XDesktop::Options options;
     options.windowManager = windowManager;
     options.tray = windowManager == "openbox";
@@ -149,7 +151,8 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
 
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
-    QTest::qWait(1500);
+    // Up and idle once its tray icon is there.
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
     QVERIFY2(!desk_->hudPanel(), "no HUD before the first message");
 
     const auto hud = showByMessage();
@@ -179,8 +182,6 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     }
     QElapsedTimer quiet;
     quiet.start();
-    QTest::qWait(7700);
-    QVERIFY2(desk_->hudPanel(), "still up 7.7 s after the last message");
     while (desk_->hudPanel() && quiet.elapsed() < 12000)
         QTest::qWait(50);
     QVERIFY2(quiet.elapsed() >= 7900 && quiet.elapsed() <= 9600, qPrintable(QString::number(quiet.elapsed())));
@@ -274,7 +275,7 @@ void TestDesktop::secondStartShowsHud()
     if (!start())
         return;
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
     QVERIFY(!desk_->hudPanel());
 
     int exitCode = -1;
@@ -284,7 +285,8 @@ void TestDesktop::secondStartShowsHud()
     QCOMPARE(exitCode, 0);
     QVERIFY(t.elapsed() < 5000);
     QTRY_VERIFY(desk_->hudPanel());
-    // Up for about a minute, not for the 8 s of a ride.
+    // Up for about a minute, not for the 8 s of a ride. What is checked is that
+    // nothing happens, so there is no condition to wait on: only the time.
     QTest::qWait(9500);
     QVERIFY(desk_->hudPanel());
     QCOMPARE(desk_->hud()->state(), QProcess::Running);

@@ -8,6 +8,7 @@
 #include "RawPeer.h"
 
 #include "Loopback.h"
+#include "Warnings.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -131,6 +132,7 @@ const QByteArray& filler()
 class TestHostile : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void badFramesCloseThatConnection_data();
     void badFramesCloseThatConnection();
     void hugeMessagesStayBounded_data();

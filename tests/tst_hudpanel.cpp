@@ -4,6 +4,7 @@
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -68,10 +69,7 @@ private slots:
 
 void TestHUDPanel::init()
 {
-    // Allowed: the offscreen platform can neither raise windows nor grab the
-    // keyboard for a popup. Any other warning is a fault.
-    QTest::failOnWarning(
-        QRegularExpression(QStringLiteral("^(?!This plugin does not support (raise\\(\\)|grabbing the keyboard)$)")));
+    warnings::failOnUnexpectedWarnings();
 }
 
 void TestHUDPanel::dragMovesAndReportsOnce()

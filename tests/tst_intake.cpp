@@ -5,6 +5,7 @@
 #include "state/SettingsStore.h"
 #include "FakeHudWindow.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -56,6 +57,7 @@ Q_DECLARE_METATYPE(Script)
 class TestIntake : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void visibility_data();
     void visibility();
     void updatesFitKeepingBottomLeft();

@@ -1,6 +1,7 @@
 // Updates read in one turn of the event loop reach the intake as one: the
 // newest, delivered before the paint that the previous one asked for.
 #include "state/LatestUpdate.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private:
 class TestLatestUpdate : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void burstsCollapseToTheNewest();
     void deliversAheadOfALowPriorityPaint();
     void destroyedWithAWaitingUpdateDeliversNothing();

@@ -3,6 +3,7 @@
 #include "Loopback.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
+#include "Warnings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ private:
 
 void TestLauncher::init()
 {
+    warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest, so missing is a failure.
     for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),

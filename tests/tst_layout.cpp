@@ -13,6 +13,7 @@
 #include "views/ui/Stack.h"
 #include "views/ui/Text.h"
 #include "views/ui/ZStack.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -83,6 +84,7 @@ protected:
 class TestLayout : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void treesLandWhereExpected_data();
     void treesLandWhereExpected();
     void naturalSizes_data();

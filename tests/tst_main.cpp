@@ -1,6 +1,7 @@
 // The entry: which display the program picks, and what it does without one.
 #include "shell/DisplayChoice.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QFile>
 #include <QImage>
@@ -26,6 +27,7 @@ QProcessEnvironment withoutDisplayEnv()
 class TestMain : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void chooseDisplay_data();
     void chooseDisplay();
     void withoutDisplay_data();

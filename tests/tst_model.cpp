@@ -3,6 +3,7 @@
 #include "state/SettingsStore.h"
 #include "StderrCapture.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 class TestModel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void readsStoredSettings_data();
     void readsStoredSettings();
     void announcesEveryAssignment();

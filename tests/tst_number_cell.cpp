@@ -10,6 +10,7 @@
 #include "views/ui/Layers.h"
 #include "views/ui/Shape.h"
 #include "views/ui/Stack.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -64,6 +65,7 @@ Number power()
 class TestNumberCell : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void numberScalesFontsNotGaps_data();
     void numberScalesFontsNotGaps();
     void numberReadsScaleWhereDrawn();

@@ -1,6 +1,7 @@
 // Where the HUD goes at start: the stored bottom-left corner, or the default
 // place when there is none, it cannot be read, or it is on no screen.
 #include "shell/Origin.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@ using Corner = std::optional<QPoint>;
 class TestOrigin : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void place_data();
     void place();
     void textRoundTrip_data();

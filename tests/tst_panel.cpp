@@ -14,6 +14,7 @@
 #include "views/PanelValues.h"
 #include "views/ui/FontMetricsMeasurer.h"
 #include "views/ui/Toolkit.h"
+#include "Warnings.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -212,6 +213,7 @@ private slots:
 
 void TestPanel::init()
 {
+    warnings::failOnUnexpectedWarnings();
     // Tiny or huge factors must not make Qt complain (font sizes, colours).
     QTest::failOnWarning(QRegularExpression(u".*"_qs));
 }

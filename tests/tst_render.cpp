@@ -9,6 +9,7 @@
 #include "views/ui/ContinuousCorners.h"
 #include "views/ui/FontMetricsMeasurer.h"
 #include "views/ui/Toolkit.h"
+#include "Warnings.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -83,6 +84,7 @@ TextOp textOf(const DrawList& list, const QString& s)
 class TestRender : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void weightsSelectTheirFaces_data();
     void weightsSelectTheirFaces();
     void facesAreReadInPlace();

@@ -4,6 +4,7 @@
 // that user are Debian's python3 started through setpriv.
 #include "shell/Reopen.h"
 #include "shell/SocketFolder.h"
+#include "Warnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,7 @@ private:
 
 void TestReopen::init()
 {
+    warnings::failOnUnexpectedWarnings();
     runtime_ = std::make_unique<QTemporaryDir>();
     tmp_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", runtime_->path().toUtf8());

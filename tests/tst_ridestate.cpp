@@ -2,6 +2,7 @@
 // back on its own.
 #include "feed/DecimalInteger.h"
 #include "feed/RideState.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -72,6 +73,7 @@ const TextField& textField(const QString& key)
 class TestRideState : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void emptyObjectGivesTheEmptyRecord();
     void notAnObjectFails_data();
     void notAnObjectFails();

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "Loopback.h"
+#include "Warnings.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -86,6 +87,7 @@ QByteArray paddedMessage(qint64 power, qint64 size)
 class TestServer : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void deliversObjectsAndDropsTheRest_data();
     void deliversObjectsAndDropsTheRest();
     void twoClientsKeepTheirOwnOrder();

@@ -3,6 +3,7 @@
 // as it can, kills it with SIGKILL at varied moments, and reads what is left:
 // no file before the first write, afterwards always a whole JSON object.
 #include "state/SettingsStore.h"
+#include "Warnings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -91,6 +92,7 @@ QString problemWith(const QByteArray& bytes, bool complete)
 class TestSettingsCrash : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void killedWriterLeavesWholeFile();
 };
 

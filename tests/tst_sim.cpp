@@ -2,6 +2,7 @@
 // command line, and the real program talking to a real WebSocket server.
 #include "RideScript.h"
 #include "SimOptions.h"
+#include "Warnings.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 class TestSim : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void wholeRideReadsSensibly_data();
     void wholeRideReadsSensibly();
     void options_data();

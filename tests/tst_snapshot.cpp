@@ -6,6 +6,7 @@
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QImage>
 #include <QProcess>
@@ -47,6 +48,7 @@ Run runHud(const QStringList& args)
 class TestSnapshot : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void writesPngAtTwicePointSize();
     void storedOpacityUsedButHiddenAndScaleReplaced();
     void failedWriteIsOneLineAndStatusOne();

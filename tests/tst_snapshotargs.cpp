@@ -1,5 +1,6 @@
 // How the command line selects and shapes a snapshot.
 #include "snapshot/SnapshotRequest.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 class TestSnapshotArgs : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void reads_data();
     void reads();
     void scaleNotations_data();

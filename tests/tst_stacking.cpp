@@ -2,6 +2,7 @@
 // screens: the two rules a window manager no longer applies for it.
 #include "shell/ScreenFit.h"
 #include "shell/Stacking.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -27,6 +28,7 @@ Q_DECLARE_METATYPE(std::optional<std::uint32_t>)
 class TestStacking : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void sibling_data();
     void sibling();
     void twoWindowsWithTheRuleSettle();

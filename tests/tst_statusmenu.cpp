@@ -4,6 +4,7 @@
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "TestEnv.h"
+#include "Warnings.h"
 
 #include <QtTest>
 
@@ -31,6 +32,7 @@ QStringList titles(const QList<MenuEntry>& items)
 class TestStatusMenu : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void itemsInOrder();
     void submenuItems();
     void checkMarks_data();

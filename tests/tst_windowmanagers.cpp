@@ -4,6 +4,7 @@
 #include "RideFeed.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
+#include "Warnings.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,6 +33,7 @@ int cardLightness(const QImage& shot, const QRect& frame)
 class TestWindowManagers : public QObject {
     Q_OBJECT
 private slots:
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void initTestCase();
     void aboveEverywhere_data();
     void aboveEverywhere();

@@ -224,7 +224,7 @@ std::optional<XWindow> XDesktop::popupMenu() const
 std::optional<XWindow> XDesktop::trayIcon() const
 {
     for (const XWindow& w : hudWindows())
-        if (w.role != QLatin1String("hud") && w.frame.width() <= 80 && w.frame.top() < 40)
+        if (w.role != QLatin1String("hud") && w.frame.width() <= 80 && w.frame.height() <= 80)
             return w;
     return std::nullopt;
 }
