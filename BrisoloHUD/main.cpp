@@ -1,3 +1,3 @@
 #include "shell/Main.h"
 
-int main(int argc, char** argv) { return Main::run(argc, argv); }
+int main(int argc, char** argv) { return brisolo::Main::run(argc, argv); }

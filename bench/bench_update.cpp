@@ -19,6 +19,8 @@
 #include <map>
 #include <string>
 
+using namespace brisolo;
+
 namespace {
 
 // A full workout update, as the training application sends it; the power

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace brisolo;
+
 namespace {
 
 class PaintCounter : public QObject {

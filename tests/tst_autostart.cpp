@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace brisolo;
+
 class TestAutostart : public QObject {
     Q_OBJECT
 private slots:

@@ -1,8 +1,10 @@
-// Colour text as the companion sends it, and its class names.
+// Colour text as the training application sends it, and its class names.
 #include "views/Color.h"
 #include "Warnings.h"
 
 #include <QtTest>
+
+using namespace brisolo;
 
 class TestColor : public QObject {
     Q_OBJECT

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 struct Rig {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+using namespace brisolo;
+
 using rawpeer::Frame;
 
 Q_DECLARE_METATYPE(QList<rawpeer::Frame>)

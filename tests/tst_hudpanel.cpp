@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 // A desktop that leaves keeping the window on screen to the program, as X11

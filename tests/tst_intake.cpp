@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 enum class Op { Update, Tick, Hide, Show };

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 RideState withPower(qint64 watts)

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+using namespace brisolo;
+
 namespace {
 
 // The caller's environment with every way to a display taken out.

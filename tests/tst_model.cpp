@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace brisolo;
+
 class TestModel : public QObject {
     Q_OBJECT
 private slots:

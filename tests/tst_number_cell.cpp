@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 using namespace ui;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 using Screens = QList<QRect>;
 using Corner = std::optional<QPoint>;
 

@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+using namespace brisolo;
+
 using namespace ui;
 
 Q_DECLARE_METATYPE(RideState)

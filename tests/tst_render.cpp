@@ -17,6 +17,8 @@
 #include <QResource>
 #include <QtTest>
 
+using namespace brisolo;
+
 using namespace ui;
 
 Q_DECLARE_METATYPE(ui::FontStyle)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+using namespace brisolo;
+
 using Labels = QMap<QString, QString>;
 using OptText = std::optional<QString>;
 using OptNumber = std::optional<double>;

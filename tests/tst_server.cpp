@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace brisolo;
+
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
 namespace {

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace brisolo;
+
 namespace {
 
 constexpr int kWait = 20000; // generous: the machine may be busy, and a pass never waits this long

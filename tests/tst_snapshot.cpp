@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 struct Run {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace brisolo;
+
 class TestSnapshotArgs : public QObject {
     Q_OBJECT
 private slots:

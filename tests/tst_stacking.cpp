@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 using stacking::Moment;
 using stacking::Window;
 

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace brisolo;
+
 namespace {
 
 // One character per item: 'x' checked, '-' not.

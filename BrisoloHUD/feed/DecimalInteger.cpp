@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace brisolo {
+
 std::optional<std::int64_t> decimalInteger(QStringView text)
 {
     bool negative = false;
@@ -31,3 +33,5 @@ std::optional<std::int64_t> decimalInteger(QStringView text)
     }
     return value;
 }
+
+} // namespace brisolo

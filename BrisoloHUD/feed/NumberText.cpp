@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace brisolo {
+
 QString numberText(double d)
 {
     // Room for the longest finite double written out in full.
@@ -19,3 +21,5 @@ QString numberText(double d)
     }
     return QString::fromLatin1(buf.data(), r.ptr - buf.data());
 }
+
+} // namespace brisolo

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace brisolo {
+
 // Whole values print as plain digits with no point or exponent (12.0 -> "12",
 // 1e3 -> "1000", -0.0 -> "0"). Anything else prints as the shortest text that
 // reads back as the same double: positional ("3.25", "31.4"), or, below
@@ -13,3 +15,5 @@
 // in plain digits too, so the rule has no break at 2^63; the longest such text
 // is about 310 characters, and the power rule then finds it out of range.
 QString numberText(double d);
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace brisolo {
+
 QString RideState::label(const QString& key, const QString& fallback) const
 {
     if (labels && !labels->isEmpty()) {
@@ -139,3 +141,5 @@ std::optional<RideState> RideState::decode(QByteArrayView bytes)
     s.labels = labelMap(o.value(QLatin1String("labels")));
     return s;
 }
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace brisolo {
+
 struct RideState {
     std::int64_t power = 0;
     QString zone;
@@ -47,3 +49,5 @@ struct RideState {
 
     bool operator==(const RideState&) const = default;
 };
+
+} // namespace brisolo

@@ -6,6 +6,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+namespace brisolo {
+
 Server::Server(OnState onState, quint16 port, QObject* parent)
     : QObject(parent), port_(port), onState_(std::move(onState))
 {
@@ -80,3 +82,5 @@ void Server::receive(QWebSocket*, const QByteArray& payload)
     if (const auto state = RideState::decode(payload))
         onState_(*state);
 }
+
+} // namespace brisolo

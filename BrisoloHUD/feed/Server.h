@@ -12,6 +12,8 @@
 class QWebSocketServer;
 class QWebSocket;
 
+namespace brisolo {
+
 class Server : public QObject {
     Q_OBJECT
 public:
@@ -43,3 +45,5 @@ private:
     OnState onState_;
     QWebSocketServer* listener_ = nullptr;
 };
+
+} // namespace brisolo

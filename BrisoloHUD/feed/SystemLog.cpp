@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <syslog.h>
 
+namespace brisolo {
+
 void logError(const QString& line)
 {
     const QByteArray text = line.toUtf8();
@@ -13,3 +15,5 @@ void logError(const QString& line)
     std::fprintf(stderr, "%s\n", text.constData());
     std::fflush(stderr);
 }
+
+} // namespace brisolo

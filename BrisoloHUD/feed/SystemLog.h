@@ -4,4 +4,8 @@
 
 #include <QString>
 
+namespace brisolo {
+
 void logError(const QString& line);
+
+} // namespace brisolo

@@ -17,6 +17,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+namespace brisolo {
+
 App::App() : model_(store_) {}
 
 App::~App() = default;
@@ -28,12 +30,12 @@ void App::launch()
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
     placePanel();
 
-    status_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
-    status_->setToolTip(QStringLiteral("Brisolo HUD"));
-    connect(status_.get(), &QSystemTrayIcon::activated, this,
+    trayIcon_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
+    trayIcon_->setToolTip(QStringLiteral("Brisolo HUD"));
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
     rebuildMenu();
-    status_->show();
+    trayIcon_->show();
 
     // Under a flood, many messages arrive in one turn of the event loop; only
     // the newest reaches the intake, so the window is fitted once per turn.
@@ -81,7 +83,7 @@ void App::rebuildMenu()
     liveItem_ = menu->actions().value(0);
     menuWillOpen();
     connect(menu.get(), &QMenu::aboutToShow, this, &App::menuWillOpen);
-    status_->setContextMenu(menu.get());
+    trayIcon_->setContextMenu(menu.get());
     // The old menu may be the one whose item is running right now.
     if (statusMenu_)
         statusMenu_.release()->deleteLater();
@@ -110,3 +112,5 @@ void App::trayActivated(int reason)
     if (reason == QSystemTrayIcon::Trigger && statusMenu_)
         statusMenu_->popup(QCursor::pos());
 }
+
+} // namespace brisolo

@@ -12,12 +12,15 @@
 
 #include <memory>
 
-class Commands;
-class HUDPanel;
-class Intake;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+
+namespace brisolo {
+
+class Commands;
+class HUDPanel;
+class Intake;
 class Server;
 
 class App : public QObject {
@@ -47,8 +50,10 @@ private:
     std::unique_ptr<HUDPanel> panel_;
     std::unique_ptr<Intake> intake_;
     std::unique_ptr<Commands> commands_;
-    std::unique_ptr<QSystemTrayIcon> status_;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
     std::unique_ptr<QMenu> statusMenu_;
     QPointer<QAction> liveItem_;
     Server* server_ = nullptr;
 };
+
+} // namespace brisolo

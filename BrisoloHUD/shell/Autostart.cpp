@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace brisolo {
+
 namespace {
 
 // One argument of an Exec line: quoted when it holds a reserved character,
@@ -103,3 +105,5 @@ bool setAutostart(bool on, const QString& exec, QString* error)
     }
     return true;
 }
+
+} // namespace brisolo

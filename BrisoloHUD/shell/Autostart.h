@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace brisolo {
+
 // ${XDG_CONFIG_HOME:-~/.config}/autostart/brisolo-hud.desktop; a relative
 // XDG_CONFIG_HOME is ignored, as the base directory rules say.
 QString autostartPath();
@@ -15,3 +17,5 @@ QString autostartEntry(const QString& exec);
 // removes it, and is content when there is none. False with `*error` set,
 // naming the file and the cause, when the folder or file cannot be changed.
 bool setAutostart(bool on, const QString& exec, QString* error);
+
+} // namespace brisolo

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace brisolo {
+
 namespace {
 
 constexpr int kSide = 64;
@@ -77,3 +79,5 @@ QIcon bicyclistIcon()
         img = drawnBicycle(kSide);
     return QIcon(QPixmap::fromImage(img));
 }
+
+} // namespace brisolo

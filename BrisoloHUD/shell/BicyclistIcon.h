@@ -4,6 +4,10 @@
 
 #include <QIcon>
 
+namespace brisolo {
+
 QIcon bicyclistIcon();
 // The drawn one alone, for when the font gives nothing.
 QImage drawnBicycle(int side);
+
+} // namespace brisolo

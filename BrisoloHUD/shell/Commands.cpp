@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QTimer>
 
+namespace brisolo {
+
 namespace {
 
 double numberOr(const QVariant& v, double fallback)
@@ -93,3 +95,5 @@ void Commands::refit()
     const QRect old = window_.frame();
     QTimer::singleShot(0, this, [this, old] { window_.setFrame(keepBottomRight(old, window_.fittingSize())); });
 }
+
+} // namespace brisolo

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace brisolo {
+
 class HudWindow;
 class Intake;
 class Model;
@@ -42,3 +44,5 @@ private:
     HudWindow& window_;
     std::function<void()> rebuildMenu_;
 };
+
+} // namespace brisolo

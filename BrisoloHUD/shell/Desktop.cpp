@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+namespace brisolo {
+
 std::unique_ptr<Desktop> Desktop::forPlatform()
 {
     const QString platform = QGuiApplication::platformName();
@@ -13,3 +15,5 @@ std::unique_ptr<Desktop> Desktop::forPlatform()
     // Wayland's plugins are "wayland", "wayland-egl" and the like.
     return std::make_unique<NullDesktop>(!platform.startsWith(QLatin1String("wayland")));
 }
+
+} // namespace brisolo

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace brisolo {
+
 class Desktop {
 public:
     // The X11 backend on the xcb platform, else the null one.
@@ -50,3 +52,5 @@ public:
 private:
     bool placesWindows_;
 };
+
+} // namespace brisolo

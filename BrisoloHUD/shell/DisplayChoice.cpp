@@ -1,5 +1,7 @@
 #include "shell/DisplayChoice.h"
 
+namespace brisolo {
+
 DisplayEnv DisplayEnv::current()
 {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")};
@@ -22,3 +24,5 @@ DisplayChoice chooseDisplay(const DisplayEnv& env)
                              "start it inside a desktop session, or draw a picture with --snapshot FILE");
     return c;
 }
+
+} // namespace brisolo

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace brisolo {
+
 struct DisplayEnv {
     QByteArray qpaPlatform; // QT_QPA_PLATFORM
     QByteArray display;     // DISPLAY
@@ -24,3 +26,5 @@ struct DisplayChoice {
 };
 
 DisplayChoice chooseDisplay(const DisplayEnv& env);
+
+} // namespace brisolo

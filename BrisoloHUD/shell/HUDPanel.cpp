@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace brisolo {
+
 HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint),
@@ -226,3 +228,5 @@ void HUDPanel::keepOnScreens()
     if (fitted != geometry())
         move(fitted.topLeft());
 }
+
+} // namespace brisolo

@@ -20,12 +20,16 @@
 #include <memory>
 #include <optional>
 
-class Model;
+class QMenu;
+class QTimer;
+
 namespace ui {
 class ShadowCache;
 }
-class QMenu;
-class QTimer;
+
+namespace brisolo {
+
+class Model;
 
 class HUDPanel : public QWidget, public HudWindow {
     Q_OBJECT
@@ -93,3 +97,5 @@ private:
     QPoint pressAt_;
     QPoint startPos_;
 };
+
+} // namespace brisolo

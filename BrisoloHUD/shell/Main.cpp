@@ -17,6 +17,8 @@
 #include <cstring>
 #include <optional>
 
+namespace brisolo {
+
 namespace {
 
 void fail(const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
@@ -152,3 +154,5 @@ int Main::run(int argc, char** argv)
         app.reopen();
     return qapp.exec();
 }
+
+} // namespace brisolo

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+namespace brisolo {
+
 namespace {
 
 // Qt's shortcut map does not see keys while a popup menu holds the keyboard,
@@ -67,3 +69,5 @@ std::unique_ptr<QMenu> buildMenu(const QList<MenuEntry>& entries, const MenuRunn
     fill(menu.get(), entries, run, new MenuShortcuts(menu.get()));
     return menu;
 }
+
+} // namespace brisolo

@@ -8,6 +8,10 @@
 
 class QMenu;
 
+namespace brisolo {
+
 using MenuRunner = std::function<void(MenuCommand, const QVariant&)>;
 
 std::unique_ptr<QMenu> buildMenu(const QList<MenuEntry>& entries, const MenuRunner& run);
+
+} // namespace brisolo

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace brisolo {
+
 enum class MenuCommand { None, SetOpacity, SetScale, ToggleBlock, HideNow, ShowNow, Quit };
 
 struct MenuEntry {
@@ -26,3 +28,5 @@ struct MenuEntry {
     // An item with neither a command nor a submenu cannot be chosen.
     bool enabled() const { return kind == Kind::Submenu || command != MenuCommand::None; }
 };
+
+} // namespace brisolo

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace brisolo {
+
 namespace origin {
 
 QString format(const QPoint& corner) { return QStringLiteral("{%1, %2}").arg(corner.x()).arg(corner.y()); }
@@ -43,3 +45,5 @@ std::optional<QPoint> place(const QJsonValue& stored, const QSize& size, const Q
 }
 
 } // namespace origin
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace brisolo {
+
 namespace origin {
 
 QString format(const QPoint& corner);
@@ -35,3 +37,5 @@ inline QRect frameAt(const QPoint& corner, const QSize& size)
 inline QPoint bottomLeft(const QRect& frame) { return {frame.x(), frame.y() + frame.height()}; }
 
 } // namespace origin
+
+} // namespace brisolo

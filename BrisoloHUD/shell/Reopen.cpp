@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace brisolo {
+
 namespace {
 // Long enough for a busy running copy, short enough that a hung one does not
 // keep the new start waiting.
@@ -103,3 +105,5 @@ void ReopenListener::read(QLocalSocket* s)
     if (s->bytesAvailable() > kMaxLine)
         s->abort();
 }
+
+} // namespace brisolo

@@ -15,6 +15,8 @@
 class QLocalServer;
 class QLocalSocket;
 
+namespace brisolo {
+
 namespace reopen {
 
 // What a start asks of the running copy: "show\n", "hide\n" or "quit\n".
@@ -47,3 +49,5 @@ private:
     std::function<void(reopen::Request)> onRequest_;
     QLocalServer* server_;
 };
+
+} // namespace brisolo

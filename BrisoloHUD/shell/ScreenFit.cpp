@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace brisolo {
+
 namespace screenfit {
 
 namespace {
@@ -55,3 +57,5 @@ QRect fit(const QRect& frame, int margin, const QList<QRect>& areas)
 }
 
 } // namespace screenfit
+
+} // namespace brisolo

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QRect>
 
+namespace brisolo {
+
 namespace screenfit {
 
 // `frame` moved the least so that its card (the frame less `margin` on every
@@ -15,3 +17,5 @@ namespace screenfit {
 QRect fit(const QRect& frame, int margin, const QList<QRect>& areas);
 
 } // namespace screenfit
+
+} // namespace brisolo

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace brisolo {
+
 namespace socketfolder {
 
 QString problem(const Facts& folder, uid_t user)
@@ -54,3 +56,5 @@ Place place()
 }
 
 } // namespace socketfolder
+
+} // namespace brisolo

@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+namespace brisolo {
+
 namespace socketfolder {
 
 // What lstat reports about a path, reduced to what the checks need.
@@ -39,3 +41,5 @@ struct Place {
 Place place();
 
 } // namespace socketfolder
+
+} // namespace brisolo

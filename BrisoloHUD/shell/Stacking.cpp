@@ -1,5 +1,7 @@
 #include "shell/Stacking.h"
 
+namespace brisolo {
+
 namespace stacking {
 
 std::optional<std::uint32_t> siblingToGoAbove(const QList<Window>& topToBottom, std::uint32_t self, Moment moment)
@@ -25,3 +27,5 @@ std::optional<std::uint32_t> siblingToGoAbove(const QList<Window>& topToBottom, 
 }
 
 } // namespace stacking
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace brisolo {
+
 namespace stacking {
 
 struct Window {
@@ -33,3 +35,5 @@ enum class Moment {
 std::optional<std::uint32_t> siblingToGoAbove(const QList<Window>& topToBottom, std::uint32_t self, Moment moment);
 
 } // namespace stacking
+
+} // namespace brisolo

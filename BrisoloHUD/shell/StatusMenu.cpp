@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace brisolo {
+
 namespace statusmenu {
 
 namespace {
@@ -97,3 +99,5 @@ QList<MenuEntry> build(const Model& m)
 }
 
 } // namespace statusmenu
+
+} // namespace brisolo

@@ -4,6 +4,8 @@
 
 #include "shell/MenuEntry.h"
 
+namespace brisolo {
+
 class Model;
 
 namespace statusmenu {
@@ -18,3 +20,5 @@ inline constexpr double kMatchTolerance = 0.01;
 QList<MenuEntry> build(const Model& m);
 
 } // namespace statusmenu
+
+} // namespace brisolo

@@ -2,6 +2,8 @@
 
 #include "state/Blocks.h"
 
+namespace brisolo {
+
 QString helpText()
 {
     return QStringLiteral(
@@ -32,3 +34,5 @@ QString helpText()
 }
 
 QString versionText() { return QStringLiteral("brisolo-hud " BRISOLO_VERSION "\n"); }
+
+} // namespace brisolo

@@ -6,8 +6,12 @@
 
 #include <QString>
 
+namespace brisolo {
+
 // What "--help" prints, ending in a line break.
 QString helpText();
 
 // What "--version" prints, ending in a line break.
 QString versionText();
+
+} // namespace brisolo

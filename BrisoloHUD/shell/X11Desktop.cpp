@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+namespace brisolo {
+
 namespace {
 
 struct FreeDeleter {
@@ -190,3 +192,5 @@ void X11Desktop::restack(stacking::Moment moment)
     xcb_flush(c_);
     ++restacks_;
 }
+
+} // namespace brisolo

@@ -19,6 +19,8 @@
 
 struct xcb_connection_t;
 
+namespace brisolo {
+
 namespace stacking {
 enum class Moment;
 }
@@ -59,3 +61,5 @@ private:
     // Receiver of the queued check; it goes with us, and so does the check.
     QObject checks_;
 };
+
+} // namespace brisolo

@@ -1,5 +1,7 @@
 #include "snapshot/SampleRide.h"
 
+namespace brisolo {
+
 RideState sampleRide(bool workout)
 {
     RideState s;
@@ -27,3 +29,5 @@ RideState sampleRide(bool workout)
     s.wbalLevel = QStringLiteral("ok");
     return s;
 }
+
+} // namespace brisolo

@@ -3,4 +3,8 @@
 
 #include "feed/RideState.h"
 
+namespace brisolo {
+
 RideState sampleRide(bool workout);
+
+} // namespace brisolo

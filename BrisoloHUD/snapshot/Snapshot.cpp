@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace brisolo {
+
 namespace {
 
 constexpr double kPixelsPerPoint = 2.0;
@@ -121,3 +123,5 @@ int runSnapshot(int argc, char** argv)
     }
     return 0;
 }
+
+} // namespace brisolo

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+namespace brisolo {
+
 class Model;
 
 // The whole mode, from the command line: 0 when the PNG was written, else one
@@ -18,3 +20,5 @@ QImage renderSnapshot(const Model& m, QString* error);
 
 // Renders and writes `r`; false with a reason when nothing was written.
 bool writeSnapshot(const SnapshotRequest& r, QString* error);
+
+} // namespace brisolo

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace brisolo {
+
 namespace {
 
 const QString* firstWithPrefix(const QStringList& args, QLatin1String prefix)
@@ -55,3 +57,5 @@ std::optional<SnapshotRequest> readSnapshotRequest(const QStringList& args)
     r.scale = readScale(scale ? scale->mid(6) : QStringLiteral("1")).value_or(1.0);
     return r;
 }
+
+} // namespace brisolo

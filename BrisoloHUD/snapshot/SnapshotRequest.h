@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace brisolo {
+
 struct SnapshotRequest {
     QString path;
     bool workout = false;
@@ -24,3 +26,5 @@ std::optional<SnapshotRequest> readSnapshotRequest(const QStringList& args);
 // A decimal number filling the whole text (sign, fraction, exponent, inf and
 // nan accepted); nothing for anything else, spaces included.
 std::optional<double> readScale(const QString& text);
+
+} // namespace brisolo

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace brisolo {
+
 QString blockKey(Block b)
 {
     for (const BlockEntry& e : kBlocks)
@@ -26,3 +28,5 @@ QString hideableBlockKeys()
             keys << QString::fromUtf16(e.key);
     return keys.join(u',');
 }
+
+} // namespace brisolo

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace brisolo {
+
 enum class Block { Power, HeartRate, Cadence, Workout, Stats, WBal };
 
 struct BlockEntry {
@@ -31,3 +33,5 @@ bool hideable(const QString& key);
 
 // The keys that can be hidden, comma-separated, for the help text.
 QString hideableBlockKeys();
+
+} // namespace brisolo

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace brisolo {
+
 class HudWindow {
 public:
     virtual ~HudWindow() = default;
@@ -33,3 +35,5 @@ inline QRect keepBottomRight(const QRect& old, const QSize& size)
     const int bottom = old.y() + old.height();
     return {right - size.width(), bottom - size.height(), size.width(), size.height()};
 }
+
+} // namespace brisolo

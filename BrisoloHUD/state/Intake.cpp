@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace brisolo {
+
 Seconds wallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 Intake::Intake(Model& model, HudWindow& window, Clock clock)
@@ -58,3 +60,5 @@ void Intake::showNow()
     model_.setLive(true);
     window_.orderFront();
 }
+
+} // namespace brisolo

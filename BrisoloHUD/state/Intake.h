@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace brisolo {
+
 class HudWindow;
 struct RideState;
 
@@ -46,3 +48,5 @@ private:
     Clock clock_;
     bool hiddenUntilQuiet_ = false;
 };
+
+} // namespace brisolo

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace brisolo {
+
 LatestUpdate::LatestUpdate(Deliver deliver, QObject* parent) : QObject(parent), deliver_(std::move(deliver)) {}
 
 void LatestUpdate::push(RideState state)
@@ -21,3 +23,5 @@ void LatestUpdate::deliver()
     waiting_.reset();
     deliver_(state);
 }
+
+} // namespace brisolo

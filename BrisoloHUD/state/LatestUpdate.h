@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace brisolo {
+
 class LatestUpdate : public QObject {
 public:
     using Deliver = std::function<void(const RideState&)>;
@@ -27,3 +29,5 @@ private:
     Deliver deliver_;
     std::optional<RideState> waiting_;
 };
+
+} // namespace brisolo

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+namespace brisolo {
+
 namespace {
 
 double numberOr(const QJsonValue& v, double fallback) { return v.isDouble() ? v.toDouble() : fallback; }
@@ -44,3 +46,5 @@ bool Model::shows(const QString& key) const
 {
     return !hideable(key) || !hidden_.contains(key);
 }
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QString>
 
+namespace brisolo {
+
 class SettingsStore;
 
 // Wall-clock seconds since the Unix epoch.
@@ -55,3 +57,5 @@ private:
     QSet<QString> hidden_;
     double scale_ = kDefaultScale;
 };
+
+} // namespace brisolo

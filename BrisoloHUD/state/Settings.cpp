@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace brisolo {
+
 double Setting::held(double v) const
 {
     switch (kind) {
@@ -20,3 +22,5 @@ double Setting::held(double v) const
     Q_ASSERT_X(false, "Setting::held", "only number settings have limits");
     return v;
 }
+
+} // namespace brisolo

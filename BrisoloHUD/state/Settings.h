@@ -5,6 +5,8 @@
 
 #include <QLatin1String>
 
+namespace brisolo {
+
 enum class SettingKind {
     Number,  // held to min…max where used; not a number gives the default
     Factor,  // above min and finite, else the default; held to at most max
@@ -34,3 +36,5 @@ inline constexpr Setting scale{QLatin1String("scale"), SettingKind::Factor, 1.0,
 inline constexpr Setting origin{QLatin1String("origin"), SettingKind::Text};
 
 } // namespace setting
+
+} // namespace brisolo

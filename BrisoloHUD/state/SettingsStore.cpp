@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace brisolo {
+
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
 namespace {
@@ -68,3 +70,5 @@ QString SettingsStore::write() const
         return f.errorString();
     return {};
 }
+
+} // namespace brisolo

@@ -9,6 +9,8 @@
 #include <QJsonValue>
 #include <QString>
 
+namespace brisolo {
+
 class SettingsStore {
 public:
     // The file under the XDG config folder.
@@ -37,3 +39,5 @@ private:
     QString path_;
     QJsonObject values_;
 };
+
+} // namespace brisolo

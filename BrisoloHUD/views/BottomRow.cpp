@@ -5,6 +5,8 @@
 #include "views/PanelValues.h"
 #include "views/ui/Toolkit.h"
 
+namespace brisolo {
+
 using namespace ui;
 
 namespace {
@@ -55,3 +57,5 @@ View bottomRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
         row.push_back(wbalBlock(s, v));
     return hstack(VAlign::Bottom, 14, std::move(row));
 }
+
+} // namespace brisolo

@@ -5,8 +5,12 @@
 
 #include "views/ui/View.h"
 
+namespace brisolo {
+
 struct PanelBlocks;
 struct PanelValues;
 struct RideState;
 
 ui::View bottomRow(const RideState& s, const PanelValues& v, const PanelBlocks& b);
+
+} // namespace brisolo

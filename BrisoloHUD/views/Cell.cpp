@@ -6,6 +6,8 @@
 #include "views/ui/Stack.h"
 #include "views/ui/Text.h"
 
+namespace brisolo {
+
 using namespace ui;
 
 View Cell::body(qreal k) const
@@ -23,3 +25,5 @@ Cell::operator View() const
 {
     return withEnvironment([c = *this](const Environment& env) { return c.body(env.scale); });
 }
+
+} // namespace brisolo

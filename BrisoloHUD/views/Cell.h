@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace brisolo {
+
 struct Cell {
     QString name;
     QString value;
@@ -19,3 +21,5 @@ struct Cell {
     // The cell reading k from where it is drawn.
     operator ui::View() const; // implicit: a child like any other view
 };
+
+} // namespace brisolo

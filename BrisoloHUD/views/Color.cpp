@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+namespace brisolo {
+
 namespace {
 
 // The white space trimmed from both ends: space separators and the tab, but
@@ -98,3 +100,5 @@ std::optional<QColor> classColor(const std::optional<QString>& classes)
         return hex(QStringLiteral("#f87171"));
     return std::nullopt;
 }
+
+} // namespace brisolo

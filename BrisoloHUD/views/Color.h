@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace brisolo {
+
 // The colour of "#rrggbb" text. Only spaces and tabs around it are ignored (a
 // trailing line break is not), one leading "#" is dropped, and what is left
 // must be exactly six characters, else the result is grey 0.6. Those six are
@@ -18,7 +20,9 @@ QColor hex(const QString& text);
 // Shared colour of labels and secondary text, "#a9b6c8".
 const QColor& muted();
 
-// Status colour for the companion's class names: green for "c-ok", amber for
+// Status colour for the training application's class names: green for "c-ok", amber for
 // "c-warn", red for "c-bad", looked for as exact substrings in that order.
 // Anything else, or no class at all, gives none and the caller picks.
 std::optional<QColor> classColor(const std::optional<QString>& classes);
+
+} // namespace brisolo

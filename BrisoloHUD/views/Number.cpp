@@ -7,6 +7,8 @@
 #include "views/ui/Stack.h"
 #include "views/ui/Text.h"
 
+namespace brisolo {
+
 using namespace ui;
 
 View Number::body(qreal k) const
@@ -35,3 +37,5 @@ Number::operator View() const
 {
     return withEnvironment([n = *this](const Environment& env) { return n.body(env.scale); });
 }
+
+} // namespace brisolo

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace brisolo {
+
 struct Number {
     struct Tag {
         QString text;
@@ -32,3 +34,5 @@ struct Number {
     // The tile reading k from where it is drawn.
     operator ui::View() const; // implicit: a child like any other view
 };
+
+} // namespace brisolo

@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+namespace brisolo {
+
 using namespace ui;
 
 namespace {
@@ -135,3 +137,5 @@ PanelLayout Panel::layOut(bool opaqueCard) const
     const QSizeF size = tree.naturalSize();
     return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, m_.scale())};
 }
+
+} // namespace brisolo

@@ -14,12 +14,16 @@
 #include <QPainterPath>
 #include <QSizeF>
 
-class Model;
 class QPainter;
 
 namespace ui {
 class ShadowCache;
 }
+
+namespace brisolo {
+
+class Model;
+
 
 // One layout of the panel, everything read off one view tree: what it
 // draws, the size it takes and the card's outline.
@@ -58,3 +62,5 @@ public:
 private:
     const Model& m_;
 };
+
+} // namespace brisolo

@@ -3,6 +3,8 @@
 #include "state/Blocks.h"
 #include "state/Model.h"
 
+namespace brisolo {
+
 PanelBlocks PanelBlocks::of(const Model& m)
 {
     const auto shows = [&m](Block b) { return m.shows(blockKey(b)); };
@@ -12,3 +14,5 @@ PanelBlocks PanelBlocks::of(const Model& m)
             .stats = shows(Block::Stats),
             .wbal = shows(Block::WBal)};
 }
+
+} // namespace brisolo

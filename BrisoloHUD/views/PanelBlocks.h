@@ -3,6 +3,8 @@
 // is always drawn.
 #pragma once
 
+namespace brisolo {
+
 class Model;
 
 struct PanelBlocks {
@@ -18,3 +20,5 @@ struct PanelBlocks {
 
     bool operator==(const PanelBlocks&) const = default;
 };
+
+} // namespace brisolo

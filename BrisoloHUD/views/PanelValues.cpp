@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace brisolo {
+
 QColor zoneAccent(const RideState& s)
 {
     return hex(s.power >= 1 ? s.zoneColor : QStringLiteral("#8a94a6"));
@@ -49,3 +51,5 @@ PanelValues PanelValues::of(const RideState& s, double scale, double opacity)
 {
     return {hudFactor(scale), zoneAccent(s), powerValueColor(s), levelColor(s.wbalLevel), cardOpacity(opacity)};
 }
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace brisolo {
+
 // The zone colour tints the name, the glow and the progress bar only while
 // the rider is pedalling; at 0 W or below it is the idle grey "#8a94a6".
 QColor zoneAccent(const RideState& s);
@@ -48,3 +50,5 @@ struct PanelValues {
 
     static PanelValues of(const RideState& s, double scale, double opacity);
 };
+
+} // namespace brisolo

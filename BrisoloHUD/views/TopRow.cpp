@@ -6,6 +6,8 @@
 #include "views/PanelValues.h"
 #include "views/ui/Stack.h"
 
+namespace brisolo {
+
 using namespace ui;
 
 View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
@@ -38,3 +40,5 @@ View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
                      .size = 40};
     return hstack(VAlign::Bottom, 22 * v.k, {power, hr, cad});
 }
+
+} // namespace brisolo

@@ -4,6 +4,8 @@
 #include "views/PanelValues.h"
 #include "views/ui/Toolkit.h"
 
+namespace brisolo {
+
 using namespace ui;
 
 namespace {
@@ -48,3 +50,5 @@ View workoutBox(const RideState& s, const PanelValues& v)
         .background(Shape::roundedRect(8).fill(faint))
         .overlay(Shape::roundedRect(8).stroke(outline, {.width = 1.5}));
 }
+
+} // namespace brisolo

@@ -6,7 +6,11 @@
 
 #include "views/ui/View.h"
 
+namespace brisolo {
+
 struct PanelValues;
 struct RideState;
 
 ui::View workoutBox(const RideState& s, const PanelValues& v);
+
+} // namespace brisolo

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace brisolo;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

@@ -3,7 +3,7 @@
 
 #include "state/HudWindow.h"
 
-class FakeHudWindow : public HudWindow {
+class FakeHudWindow : public brisolo::HudWindow {
 public:
     void orderFront() override { visible = true; ++fronts; }
     void orderOut() override { visible = false; ++outs; }

@@ -12,7 +12,7 @@
 namespace {
 
 // One step of the structured workout. A cadence range turns the step into a
-// drill: the companion then shows the range and classes the cadence.
+// drill: the training application then shows the range and classes the cadence.
 struct Step {
     int seconds;
     int watts;
@@ -110,7 +110,7 @@ QString clock(int seconds)
     return QStringLiteral("%1:%2").arg(m).arg(ss);
 }
 
-// How far off its target a value is, in the companion's classes.
+// How far off its target a value is, in the training application's classes.
 QString classFor(double offBy, double okWithin, double warnWithin)
 {
     if (offBy <= okWithin)
@@ -120,7 +120,7 @@ QString classFor(double offBy, double okWithin, double warnWithin)
 
 } // namespace
 
-// The words and number style the companion uses for the rider's language.
+// The words and number style the training application uses for the rider's language.
 struct RideScript::Words {
     QLocale locale;
     QString avg, target, coolDown, percent;

@@ -19,7 +19,7 @@ public:
     // Seconds from the first update to the last, the pause included.
     double length() const { return double(moments_.size() - 1); }
 
-    // The update the companion would send `seconds` after the ride began.
+    // The update the training application would send `seconds` after the ride began.
     // Times outside the ride read as its first or last second.
     QJsonObject at(double seconds) const;
 
@@ -45,7 +45,7 @@ private:
         double wbal = wPrime;
     };
 
-    struct Words; // the companion's wording and number style for a language
+    struct Words; // the training application's wording and number style for a language
     static Words wordsFor(Language language);
 
     std::shared_ptr<const Words> words_;
