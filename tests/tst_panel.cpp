@@ -211,6 +211,8 @@ private slots:
     void extremeScalesDrawQuietly_data();
     void extremeScalesDrawQuietly();
     void pictures();
+    void repaintingTheDamageOnlyGivesTheSamePicture_data();
+    void repaintingTheDamageOnlyGivesTheSamePicture();
 };
 
 void TestPanel::init()
@@ -943,6 +945,83 @@ void TestPanel::pictures()
         QVERIFY(!img.isNull());
         saveIfAsked(img, shot.name + u".png"_qs);
     }
+}
+
+void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture_data()
+{
+    // Each row: the ride before, the ride after, and an opacity change on the way.
+    QTest::addColumn<RideState>("before");
+    QTest::addColumn<RideState>("after");
+    QTest::addColumn<double>("opacity");
+    const RideState ride = sampleRide(true);
+    QTest::newRow("nothing") << ride << ride << 0.0;
+    QTest::newRow("power and heart rate") << ride << with(ride, [](RideState& s) {
+        s.power += 7;
+        s.hr = u"131"_qs;
+    }) << 0.0;
+    QTest::newRow("a shorter number") << ride << with(ride, [](RideState& s) { s.power = 9; }) << 0.0;
+    QTest::newRow("zone and its colour") << colourful() << with(colourful(), [](RideState& s) {
+        s.zone = u"Z5"_qs;
+        s.zoneColor = u"#ef4444"_qs;
+    }) << 0.0;
+    QTest::newRow("step ending: the amber outline") << colourful() << with(colourful(), [](RideState& s) {
+        s.stepLeft = 3;
+        s.stepF = 0.97;
+    }) << 0.0;
+    QTest::newRow("W′bal bar") << colourful() << with(colourful(), [](RideState& s) { s.wbalF = 0.2; }) << 0.0;
+    QTest::newRow("paused") << ride << with(ride, [](RideState& s) { s.paused = true; }) << 0.0;
+    QTest::newRow("resumed") << with(ride, [](RideState& s) { s.paused = true; }) << ride << 0.0;
+    QTest::newRow("opacity") << ride << ride << 0.4;
+}
+
+void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
+{
+    QFETCH(RideState, before);
+    QFETCH(RideState, after);
+    QFETCH(double, opacity);
+    Hud hud(before);
+    const PanelLayout old = Panel(hud.m).layOut(false);
+    hud.m.setState(after);
+    if (opacity > 0)
+        hud.m.setOpacity(opacity);
+    const PanelLayout now = Panel(hud.m).layOut(false);
+    if (old.size != now.size)
+        QSKIP("a new size repaints the whole window");
+
+    // As a translucent window's backing store does: at two pixels a point,
+    // the damaged part cleared and painted again, the rest left as it was.
+    ShadowCache cache;
+    const auto draw = [&](const DrawList& list, const QRegion& only) {
+        QImage img(now.size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        render(p, old.drawing, &cache);
+        if (!only.isEmpty()) {
+            p.setClipRegion(only);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(only.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            render(p, list, &cache, only.boundingRect());
+        }
+        return img;
+    };
+    const QRegion damaged = damage(old.drawing, now.drawing);
+    const QImage repaired = draw(now.drawing, damaged);
+    QImage fresh(now.size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    fresh.setDevicePixelRatio(2);
+    fresh.fill(Qt::transparent);
+    {
+        QPainter p(&fresh);
+        render(p, now.drawing, &cache);
+    }
+    QCOMPARE(repaired, fresh);
+    if (QByteArray(QTest::currentDataTag()) == "nothing")
+        QVERIFY(damaged.isEmpty());
+    else if (QByteArray(QTest::currentDataTag()) == "power and heart rate")
+        // The point of it: a ride's update repaints a small part of the card.
+        QVERIFY2(damaged.boundingRect().width() * damaged.boundingRect().height() < now.size.width() * now.size.height() / 2,
+                 qPrintable(QStringLiteral("%1 damaged").arg(damaged.rectCount())));
 }
 
 QTEST_MAIN(TestPanel)

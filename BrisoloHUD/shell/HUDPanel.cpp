@@ -5,6 +5,7 @@
 #include "shell/ScreenFit.h"
 #include "state/Model.h"
 #include "views/Panel.h"
+#include "views/ui/Damage.h"
 #include "views/ui/Renderer.h"
 
 #include <QApplication>
@@ -32,9 +33,15 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
     setFocusPolicy(Qt::NoFocus);
     resize(kInitialSize);
     connect(&model_, &Model::changed, this, [this] {
+        // A ride's update changes a few numbers: repaint where the drawing
+        // changed, not the whole card (a new size repaints it all anyway).
+        const std::optional<PanelLayout> before = std::move(layout_);
         layout_.reset();
         updateMask(); // the card's outline may follow the settings
-        update();
+        if (before && before->size == laidOut().size)
+            update(ui::damage(before->drawing, laidOut().drawing));
+        else
+            update();
     });
 
     // No X11 notice tells when a compositor comes or goes without XFixes;
@@ -105,10 +112,10 @@ QSize HUDPanel::fittingSize() const
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-void HUDPanel::paintEvent(QPaintEvent*)
+void HUDPanel::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    ui::render(p, laidOut().drawing, shadows_.get());
+    ui::render(p, laidOut().drawing, shadows_.get(), e->rect());
 }
 
 void HUDPanel::mousePressEvent(QMouseEvent* e)

@@ -34,11 +34,13 @@ struct Bounds {
 
 } // namespace
 
+QRectF boundsOf(const DrawOp& op) { return std::visit(Bounds{}, op); }
+
 QRectF DrawList::bounds() const
 {
     QRectF r;
     for (const DrawOp& op : ops)
-        r = r.united(std::visit(Bounds{}, op));
+        r = r.united(boundsOf(op));
     return r;
 }
 

@@ -74,4 +74,7 @@ struct DrawList {
     QRectF bounds() const;
 };
 
+// Where one op may leave paint, as DrawList::bounds counts it.
+QRectF boundsOf(const DrawOp& op);
+
 } // namespace ui

@@ -32,14 +32,15 @@ struct Draw {
 
 } // namespace
 
-void render(QPainter& p, const DrawList& list, ShadowCache* cache)
+void render(QPainter& p, const DrawList& list, ShadowCache* cache, const QRectF& within)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const DrawOp& op : list.ops)
-        std::visit(Draw{p, cache}, op);
+        if (within.isNull() || boundsOf(op).intersects(within))
+            std::visit(Draw{p, cache}, op);
     p.restore();
 }
 

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace ui {
 
-void render(QPainter& p, const DrawList& list, ShadowCache* cache = nullptr);
+// With `within`, only the ops that may paint there are drawn: for a window
+// repainting the part of itself that changed.
+void render(QPainter& p, const DrawList& list, ShadowCache* cache = nullptr, const QRectF& within = {});
 
 } // namespace ui

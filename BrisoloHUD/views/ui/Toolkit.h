@@ -3,6 +3,7 @@
 
 #include "views/ui/Alignment.h"
 #include "views/ui/Cached.h"
+#include "views/ui/Damage.h"
 #include "views/ui/DrawList.h"
 #include "views/ui/FixedSize.h"
 #include "views/ui/Font.h"
