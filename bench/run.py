@@ -74,12 +74,24 @@ def timed_runs(cmd, runs, env):
     return statistics.median(times)
 
 
+def free_display():
+    """A display number no X server holds, by lock file or by socket (a server in
+    another mount namespace leaves no lock file here, only its abstract socket)."""
+    with open("/proc/net/unix") as f:
+        sockets = f.read()
+    for n in range(20, 200):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and f"/tmp/.X11-unix/X{n}\n" not in sockets:
+            return n
+    sys.exit("no free X display number")
+
+
 class Desktop:
     """Xvfb with a window manager, a tray and a compositor."""
 
     def __enter__(self):
         r, w = os.pipe()
-        self.procs = [subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        self.procs = [subprocess.Popen(["Xvfb", ":%d" % free_display(), "-displayfd", str(w), "-screen", "0",
+                                        "1920x1080x24", "-nolisten", "tcp"],
                                        pass_fds=(w,), stderr=subprocess.DEVNULL)]
         os.close(w)
         display = os.read(r, 16).decode().strip()
