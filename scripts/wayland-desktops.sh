@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# On demand, not in CI: the desktop checks of the X11 table (tests/tst_windowmanagers.cpp)
+# under headless Wayland compositors, the HUD running through XWayland.
+#
+#   scripts/wayland-desktops.sh                  GNOME Shell, kwin_wayland and sway, one row each
+#   scripts/wayland-desktops.sh sway kwin        only these (gnome, kwin, sway)
+#   BRISOLO_NO_INSTALL=1 scripts/wayland-desktops.sh   skip the package installation
+#
+# Run as root on Debian 12, after building brisolo-hud and brisolo-sim into build/
+# (or $BRISOLO_BUILD_DIR). It installs the compositors it needs (never part of
+# scripts/setup.sh), starts each one headless at 1280x800, puts a white xterm
+# full-screen over the HUD, a native (GTK, Wayland) full-screen window over it, a second workspace,
+# drags and right-clicks the HUD with xdotool, and prints a Markdown table.
+# Screenshots come from each compositor itself and land in build/wayland-desktops/.
+# Each row holds /tmp/brisolo-port.lock while the HUD runs (about a minute);
+# the whole run takes a few minutes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "wayland-desktops: run as root (it installs packages and starts sway as an unprivileged user)" >&2
+  exit 1
+fi
+
+if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends \
+    sway kwin-wayland gnome-shell xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
+    xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
+    dbus python3 python3-gi util-linux >/dev/null
+fi
+
+# Debian's own python3, which has the GObject bindings for the D-Bus calls.
+exec /usr/bin/python3 scripts/wayland_desktops.py "$@"
