@@ -8,12 +8,15 @@
 #
 # Run as root on Debian 12, after building brisolo-hud and brisolo-sim into build/
 # (or $BRISOLO_BUILD_DIR). It installs the compositors it needs (never part of
-# scripts/setup.sh), starts each one headless at 1280x800, puts a white xterm
-# full-screen over the HUD, a native (GTK, Wayland) full-screen window over it, a second workspace,
-# drags and right-clicks the HUD with xdotool, and prints a Markdown table.
-# Screenshots come from each compositor itself and land in build/wayland-desktops/.
-# Each row holds /tmp/brisolo-port.lock while the HUD runs (about a minute);
-# the whole run takes a few minutes.
+# scripts/setup.sh: CI does not run this) and starts each one headless at 1280x800.
+# The HUD starts as in a Wayland session (WAYLAND_DISPLAY set, QT_QPA_PLATFORM unset),
+# fed by brisolo-sim; then, as in the X11 table: a white xterm full-screen and activated
+# after it, a drag and a right click by xdotool (XTEST), a second workspace, plus a
+# native Wayland full-screen window (GTK) and, on sway, the drag and menu through
+# sway's own pointer. A row's notes say how its screenshots and workspace switch
+# were made; the screenshots come from each compositor and land in
+# build/wayland-desktops/. Each row holds /tmp/brisolo-port.lock only while its HUD
+# runs (under half a minute); the whole run takes about a minute after installing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -10,6 +10,8 @@ import pwd
 import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -146,7 +148,7 @@ class Compositor:
     def screenshot(self, path):
         raise NotImplementedError
 
-    def switch_workspace(self):
+    def switch_workspace(self, desk):
         """Shows the second workspace; true once it is the current one."""
         raise NotImplementedError
 
@@ -333,6 +335,87 @@ class GnomeShell(Compositor):
         return self.wmctrl_workspace(desk)
 
 
+BTN_LEFT, BTN_RIGHT = 0x110, 0x111
+
+
+class VirtualPointer:
+    """A pointer device of the compositor's own seat, through the
+    wlr-virtual-pointer protocol, spoken on the raw Wayland wire."""
+
+    def __init__(self, display_path, width, height):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(display_path)
+        self.size = (width, height)
+        self.at = (0, 0)
+        self.next_id = 2
+        self.buf = b""
+        # Requests and events as (object, opcode, body); ids from 2 on are ours.
+        registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+        globals_ = {}  # interface -> name
+        for obj, op, body in self.roundtrip():
+            if obj == registry and op == 0:
+                name, = struct.unpack_from("<I", body)
+                n, = struct.unpack_from("<I", body, 4)
+                iface = body[8:8 + n - 1].decode()
+                globals_[iface] = name
+        if "zwlr_virtual_pointer_manager_v1" not in globals_:
+            raise RuntimeError("no zwlr_virtual_pointer_manager_v1")
+        manager = self.new_id()
+        self.send(registry, 0, struct.pack("<I", globals_["zwlr_virtual_pointer_manager_v1"])
+                  + self.string("zwlr_virtual_pointer_manager_v1") + struct.pack("<II", 1, manager))
+        self.pointer = self.new_id()
+        self.send(manager, 0, struct.pack("<II", 0, self.pointer))  # null seat: the default one
+        self.roundtrip()
+
+    def new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    @staticmethod
+    def string(s):
+        b = s.encode() + b"\0"
+        return struct.pack("<I", len(b)) + b + b"\0" * (-len(b) % 4)
+
+    def send(self, obj, opcode, body=b""):
+        self.sock.sendall(struct.pack("<II", obj, (8 + len(body)) << 16 | opcode) + body)
+
+    def roundtrip(self):
+        callback = self.new_id()
+        self.send(1, 0, struct.pack("<I", callback))  # wl_display.sync
+        events = []
+        while True:
+            while len(self.buf) < 8 or len(self.buf) < (struct.unpack_from("<I", self.buf, 4)[0] >> 16):
+                chunk = self.sock.recv(65536)
+                if not chunk:
+                    raise RuntimeError("compositor closed the connection")
+                self.buf += chunk
+            obj, word = struct.unpack_from("<II", self.buf)
+            size, op = word >> 16, word & 0xffff
+            body, self.buf = self.buf[8:size], self.buf[size:]
+            if obj == 1 and op == 0:
+                raise RuntimeError("wayland error: %r" % body)
+            if obj == callback and op == 0:
+                return events
+            events.append((obj, op, body))
+
+    @staticmethod
+    def now():
+        return int(time.monotonic() * 1000) & 0xffffffff
+
+    def move(self, x, y):
+        self.at = (x, y)
+        w, h = self.size
+        self.send(self.pointer, 1, struct.pack("<IIIII", self.now(), x, y, w, h))
+        self.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.roundtrip()
+
+    def button(self, pressed, button=BTN_LEFT):
+        self.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
+        self.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.roundtrip()
+
+
 class Desk:
     """X clients, the HUD and the ride on one compositor's Xwayland."""
 
@@ -483,8 +566,71 @@ def status_item_host(comp, desk):
     return "no host (no XEmbed tray, %s)" % ("no StatusNotifierItem watcher" if bus else "no session bus")
 
 
+def compositor_pointer(desk, comp, target, focus_check):
+    """The drag and the right click again, through the compositor's own pointer
+    (a wlr virtual pointer device) rather than XTEST, so the compositor decides
+    which surface gets them: over target full-screen, then tiled. The pointer
+    comes from the window beneath, first gliding as a hand moves it, then in
+    one jump with the press at once."""
+    try:
+        vp = VirtualPointer(comp.env["WAYLAND_DISPLAY"], WIDTH, HEIGHT)
+    except (OSError, RuntimeError) as e:
+        return "sway's own pointer: none (%s)" % e
+
+    def glide(to, steps=20):
+        x0, y0 = vp.at
+        for i in range(1, steps + 1):
+            vp.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
+            time.sleep(0.02)
+
+    def drag(glide_in):
+        vp.move(10, 10)
+        time.sleep(0.3)
+        x, y, w, h = desk.hud_panel()["frame"]
+        centre = (x + w // 2, y + h // 2)
+        if glide_in:
+            glide(centre)
+        else:
+            vp.move(*centre)
+        time.sleep(0.2)
+        vp.button(True)
+        glide((centre[0] - 120, centre[1] - 80), 10)
+        vp.button(False)
+        if wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x - 120, y - 80), 3):
+            return "yes"
+        return "**no** (%s -> %s)" % ((x, y), (desk.hud_panel() or {}).get("frame", ())[:2])
+
+    found = []
+    try:
+        for _ in range(3):  # the first motions of a new device may land elsewhere
+            vp.move(10, 10)
+            time.sleep(0.1)
+        for under in ("full-screen", "tiled"):
+            if under == "tiled":
+                desk.run(["wmctrl", "-i", "-r", str(target), "-b", "remove,fullscreen"])
+                wait_for(lambda: "FULLSCREEN" not in desk.run(["xprop", "-id", str(target), "_NET_WM_STATE"]), 5)
+                time.sleep(0.5)
+            glided = drag(True)
+            focus_check("sway pointer drag over the %s xterm" % under, target)
+            x, y, w, h = desk.hud_panel()["frame"]
+            glide((x + w // 2, y + h // 2), 5)
+            vp.button(True, BTN_RIGHT)
+            vp.button(False, BTN_RIGHT)
+            menu = "yes" if wait_for(desk.popup_menu, 3) else "**no**"
+            desk.shot("own-pointer-" + under)
+            focus_check("sway pointer menu over the %s xterm" % under, target)
+            desk.run(["xdotool", "key", "Escape"])
+            wait_for(lambda: desk.popup_menu() is None, 3)
+            jumped = drag(False)
+            focus_check("sway pointer jump over the %s xterm" % under, target)
+            found.append("over the %s xterm: drag %s, menu %s; pressed right after one jump onto the HUD: drag %s"
+                         % (under, glided, menu, jumped))
+    finally:
+        vp.sock.close()
+    return "sway's own pointer (a wlr virtual pointer device), coming from the window beneath: " + "; ".join(found)
+
+
 def port_free():
-    import socket
     s = socket.socket()
     try:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -498,7 +644,8 @@ def port_free():
 
 def check(comp, work):
     """One table row: each column's verdict and notes."""
-    row = dict(above="no", native="no", workspace="no", focus="never taken", drag="no", menu="no", notes=[])
+    # "-": not reached; the notes say why.
+    row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[])
     notes = row["notes"]
     desk = Desk(comp, work)
     focus_seen = []
@@ -529,12 +676,16 @@ def check(comp, work):
         hud_env.pop("QT_QPA_PLATFORM", None)
 
         lock = open(PORT_LOCK, "w")
+        asked = time.monotonic()
         fcntl.flock(lock, fcntl.LOCK_EX)
+        waited = time.monotonic() - asked
+        if waited > 2:
+            notes.append("waited %d s for the port lock" % waited)
         try:
             if not wait_for(port_free, 30):
                 notes.append("port 47629 stayed busy")
                 return row
-            hud = desk.spawn([os.path.join(BUILD, "brisolo-hud")], env=hud_env, log_name="hud.log")
+            desk.spawn([os.path.join(BUILD, "brisolo-hud")], env=hud_env, log_name="hud.log")
             desk.spawn([os.path.join(BUILD, "brisolo-sim"), "--rate", "2"], log_name="sim.log")
             panel = wait_for(desk.hud_panel, 15)
             if not panel:
@@ -542,6 +693,7 @@ def check(comp, work):
                 return row
             if not panel["override"]:
                 notes.append("the HUD is not override-redirect")
+            row["focus"] = "never taken"
             focus_check("on show", app)
             notes.append("status item: " + status_item_host(comp, desk))
 
@@ -619,23 +771,25 @@ def check(comp, work):
                             seen and round(seen[0]), seen and seen[1]))
                     focus_check("other workspace", other)
                 else:
+                    row["workspace"] = "**no**"
                     notes.append("no full-screen xterm on the second workspace")
             else:
+                row["workspace"] = "**no**"
                 notes.append("could not switch workspace")
+                other = app
 
-            for p in desk.children[1:]:
-                if p.poll() is None:
-                    p.terminate()
-            hud.terminate()
-            hud.wait(5)
+            if isinstance(comp, Sway):
+                notes.append(compositor_pointer(desk, comp, other, focus_check))
         finally:
+            # The HUD goes before the port is free for others.
+            desk.close()
             fcntl.flock(lock, fcntl.LOCK_UN)
             lock.close()
         with open(os.path.join(work, "hud.log"), errors="replace") as f:
             err = [line for line in f.read().splitlines() if line.strip()]
         if err:
             notes.append("HUD said: " + " / ".join(err[:3]))
-        if focus_seen:
+        if focus_seen and row["focus"] != "-":
             row["focus"] = "**taken**"
             notes.extend(focus_seen)
         return row
@@ -663,6 +817,8 @@ def main(argv):
         work = tempfile.mkdtemp(prefix="brisolo-wl-%s-" % n)
         comp = COMPOSITORS[n](work)
         t0 = time.monotonic()
+        for old in glob.glob(os.path.join(SHOTS, comp.name + "-*.png")):
+            os.remove(old)
         log("== %s (work folder %s)" % (comp.name, work))
         try:
             if comp.start():
