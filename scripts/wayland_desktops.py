@@ -570,8 +570,9 @@ def compositor_pointer(desk, comp, target, focus_check):
     """The drag and the right click again, through the compositor's own pointer
     (a wlr virtual pointer device) rather than XTEST, so the compositor decides
     which surface gets them: over target full-screen, then tiled. The pointer
-    comes from the window beneath, first gliding as a hand moves it, then in
-    one jump with the press at once."""
+    comes from the window beneath, gliding as a hand moves it: a press right
+    after a single motion that jumps onto any X11 window is lost on sway (seen
+    with xev too: only the release arrives)."""
     try:
         vp = VirtualPointer(comp.env["WAYLAND_DISPLAY"], WIDTH, HEIGHT)
     except (OSError, RuntimeError) as e:
@@ -583,15 +584,12 @@ def compositor_pointer(desk, comp, target, focus_check):
             vp.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
             time.sleep(0.02)
 
-    def drag(glide_in):
+    def drag():
         vp.move(10, 10)
         time.sleep(0.3)
         x, y, w, h = desk.hud_panel()["frame"]
         centre = (x + w // 2, y + h // 2)
-        if glide_in:
-            glide(centre)
-        else:
-            vp.move(*centre)
+        glide(centre)
         time.sleep(0.2)
         vp.button(True)
         glide((centre[0] - 120, centre[1] - 80), 10)
@@ -610,7 +608,7 @@ def compositor_pointer(desk, comp, target, focus_check):
                 desk.run(["wmctrl", "-i", "-r", str(target), "-b", "remove,fullscreen"])
                 wait_for(lambda: "FULLSCREEN" not in desk.run(["xprop", "-id", str(target), "_NET_WM_STATE"]), 5)
                 time.sleep(0.5)
-            glided = drag(True)
+            dragged = drag()
             focus_check("sway pointer drag over the %s xterm" % under, target)
             x, y, w, h = desk.hud_panel()["frame"]
             glide((x + w // 2, y + h // 2), 5)
@@ -621,10 +619,7 @@ def compositor_pointer(desk, comp, target, focus_check):
             focus_check("sway pointer menu over the %s xterm" % under, target)
             desk.run(["xdotool", "key", "Escape"])
             wait_for(lambda: desk.popup_menu() is None, 3)
-            jumped = drag(False)
-            focus_check("sway pointer jump over the %s xterm" % under, target)
-            found.append("over the %s xterm: drag %s, menu %s; pressed right after one jump onto the HUD: drag %s"
-                         % (under, glided, menu, jumped))
+            found.append("over the %s xterm: drag %s, menu %s" % (under, dragged, menu))
     finally:
         vp.sock.close()
     return "sway's own pointer (a wlr virtual pointer device), coming from the window beneath: " + "; ".join(found)
