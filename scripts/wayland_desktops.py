@@ -24,8 +24,9 @@ PORT_LOCK = "/tmp/brisolo-port.lock"
 WIDTH, HEIGHT = 1280, 800
 # sway will not run as root.
 USER = "nobody"
-# A spot no HUD position in this run reaches: there the covering window shows.
-COVER = (100, 200, 200, 100)  # x, y, w, h
+# Spots no HUD position in this run reaches, two of them outside the xterm's
+# normal place: there only a window covering the whole screen shows.
+COVERS = [(100, 200, 200, 100), (10, 700, 100, 80), (1150, 100, 100, 80)]  # x, y, w, h
 NATIVE_BG = "ffffc0"  # light yellow: the native client, not the xterm under it
 # A native Wayland full-screen window. foot 1.13 dies of a division by zero on
 # kwin_wayland's virtual output (its physical size is -1 x -1); GTK copes.
@@ -519,25 +520,33 @@ def card_lightness(path, frame):
     return v[0] if v else 255
 
 
-def cover_colour(path):
-    return magick(path, COVER, "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "-scale", "1x1!")
+def cover_colours(path):
+    return [magick(path, spot, "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "-scale", "1x1!")
+            for spot in COVERS]
 
 
 def card_on_top(desk, name, cover_ok):
     """True when a screenshot shows the card over whatever covers the screen;
-    cover_ok(rgb) says the covering window is really there."""
+    cover_ok(rgb) says the covering window is really there, in every spot."""
     last = None
     end = time.monotonic() + 5
     while time.monotonic() < end:
         hud = desk.hud_panel()
         path = desk.shot(name)
         if hud and path:
-            rgb = cover_colour(path)
+            rgb = cover_colours(path)
             last = (card_lightness(path, hud["frame"]), rgb, path)
-            if rgb and cover_ok(rgb) and last[0] < 100:
+            if all(c and cover_ok(c) for c in rgb) and last[0] < 100:
                 return True, last
         time.sleep(0.2)
     return False, last
+
+
+def seen_text(seen):
+    if not seen:
+        return "no screenshot with the HUD on it"
+    return "card lightness %d, covering spots %s" % (
+        seen[0], " ".join("(%s)" % ",".join("%d" % v for v in c) if c else "(none)" for c in seen[1]))
 
 
 def white(rgb):
@@ -698,8 +707,7 @@ def check(comp, work):
             ok, seen = card_on_top(desk, "above-fullscreen", white)
             row["above"] = "yes" if ok else "**no**"
             if not ok:
-                notes.append("above full-screen: card lightness %s, cover %s" % (seen and round(seen[0]),
-                                                                                  seen and seen[1]))
+                notes.append("above full-screen: " + seen_text(seen))
             focus_check("full-screen", app)
 
             # A click and a drag leave the focus where it was; the drag moves
@@ -738,7 +746,7 @@ def check(comp, work):
             native_env.pop("DISPLAY", None)
             native = desk.spawn(["/usr/bin/python3", "-c", NATIVE_WINDOW], env=native_env, log_name="native.log")
             ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
-            if not ok and seen and not native_bg(seen[1]):
+            if not ok and seen and not any(c and native_bg(c) for c in seen[1]):
                 # Not on screen at all: some compositors keep the earlier
                 # full-screen X11 window above it. With the xterm no longer
                 # full-screen, the native window is the one to beat.
@@ -748,8 +756,7 @@ def check(comp, work):
                 ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
             row["native"] = "yes" if ok else "**no**"
             if not ok:
-                notes.append("above the native window: card lightness %s, cover %s" % (
-                    seen and round(seen[0]), seen and seen[1]))
+                notes.append("above the native window: " + seen_text(seen))
             focus_check("native window focused", None)
             native.terminate()
             native.wait(5)
@@ -762,8 +769,7 @@ def check(comp, work):
                     ok, seen = card_on_top(desk, "other-workspace", white)
                     row["workspace"] = "yes" if ok else "**no**"
                     if not ok:
-                        notes.append("other workspace: card lightness %s, cover %s" % (
-                            seen and round(seen[0]), seen and seen[1]))
+                        notes.append("other workspace: " + seen_text(seen))
                     focus_check("other workspace", other)
                 else:
                     row["workspace"] = "**no**"
