@@ -820,7 +820,7 @@ def main(argv):
         t0 = time.monotonic()
         for old in glob.glob(os.path.join(SHOTS, comp.name + "-*.png")):
             os.remove(old)
-        log("== %s (work folder %s)" % (comp.name, work))
+        log("== %s" % comp.name)
         try:
             if comp.start():
                 row = check(comp, work)
@@ -830,6 +830,11 @@ def main(argv):
         finally:
             comp.stop()
         row["notes"][:0] = ["screenshots: " + comp.shot_method, "workspace: " + comp.workspace_method]
+        # Logs stay only where something went wrong.
+        if all(row[k] in ("yes", "never taken") for k in ("above", "native", "workspace", "focus", "drag", "menu")):
+            shutil.rmtree(work, ignore_errors=True)
+        else:
+            log("   logs kept in %s" % work)
         row["seconds"] = round(time.monotonic() - t0)
         rows.append((comp.name, row))
         log("   %s in %d s" % (comp.name, row["seconds"]))
