@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# On demand, not in CI: the desktop checks of the X11 table (tests/tst_windowmanagers.cpp)
+# under headless Wayland compositors, the HUD running through XWayland.
+#
+#   scripts/wayland-desktops.sh                  GNOME Shell, kwin_wayland and sway, one row each
+#   scripts/wayland-desktops.sh sway kwin        only these (gnome, kwin, sway)
+#   BRISOLO_NO_INSTALL=1 scripts/wayland-desktops.sh   skip the package installation
+#
+# Run as root on Debian 12, after building brisolo-hud and brisolo-sim into build/
+# (or $BRISOLO_BUILD_DIR). It installs the compositors it needs (never part of
+# scripts/setup.sh: CI does not run this) and starts each one headless at 1280x800.
+# The HUD starts as in a Wayland session (WAYLAND_DISPLAY set, QT_QPA_PLATFORM unset),
+# fed by brisolo-sim; then, as in the X11 table: a white xterm full-screen and activated
+# after it, a drag and a right click by xdotool (XTEST), a second workspace, plus a
+# native Wayland full-screen window (GTK) and, on sway, the drag and menu through
+# sway's own pointer. A row's notes say how its screenshots and workspace switch
+# were made; the screenshots come from each compositor and land in
+# build/wayland-desktops/. Each row holds /tmp/brisolo-port.lock only while its HUD
+# runs (under half a minute); the whole run takes about a minute after installing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "wayland-desktops: run as root (it installs packages and starts sway as an unprivileged user)" >&2
+  exit 1
+fi
+
+if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends \
+    sway kwin-wayland gnome-shell xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
+    xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
+    dbus python3 python3-gi util-linux >/dev/null
+fi
+
+# Debian's own python3, which has the GObject bindings for the D-Bus calls.
+exec /usr/bin/python3 scripts/wayland_desktops.py "$@"

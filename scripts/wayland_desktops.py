@@ -1,0 +1,854 @@
+#!/usr/bin/python3
+"""The desktop checks of tests/tst_windowmanagers.cpp, run under headless Wayland
+compositors through XWayland. Started by scripts/wayland-desktops.sh, which
+installs what this needs; see there for usage."""
+
+import fcntl
+import glob
+import os
+import pwd
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.abspath(os.environ.get("BRISOLO_BUILD_DIR", os.path.join(ROOT, "build")))
+SHOTS = os.path.join(BUILD, "wayland-desktops")
+PORT_LOCK = "/tmp/brisolo-port.lock"
+WIDTH, HEIGHT = 1280, 800
+# sway will not run as root.
+USER = "nobody"
+# Spots no HUD position in this run reaches, two of them outside the xterm's
+# normal place: there only a window covering the whole screen shows.
+COVERS = [(100, 200, 200, 100), (10, 700, 100, 80), (1150, 100, 100, 80)]  # x, y, w, h
+NATIVE_BG = "ffffc0"  # light yellow: the native client, not the xterm under it
+# A native Wayland full-screen window. foot 1.13 dies of a division by zero on
+# kwin_wayland's virtual output (its physical size is -1 x -1); GTK copes.
+NATIVE_WINDOW = """
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+css = Gtk.CssProvider()
+css.load_from_data(b"window { background-color: #%s; }")
+Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
+w = Gtk.Window(title="native full-screen")
+w.connect("destroy", Gtk.main_quit)
+w.fullscreen()
+w.show_all()
+Gtk.main()
+""" % NATIVE_BG
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+def wait_for(ready, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while True:
+        value = ready()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+def descendants(pid):
+    """Every process below pid, from /proc."""
+    children = {}
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
+        except (OSError, IndexError, ValueError):
+            pass
+    out, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            out.append(child)
+            todo.append(child)
+    return out
+
+
+def xwayland_of(pid):
+    """DISPLAY and XAUTHORITY of the Xwayland a compositor started."""
+    for child in descendants(pid):
+        try:
+            with open("/proc/%d/cmdline" % child, "rb") as f:
+                argv = f.read().decode(errors="replace").split("\0")
+        except OSError:
+            continue
+        if os.path.basename(argv[0]) != "Xwayland":
+            continue
+        display = next((a for a in argv if re.fullmatch(r":\d+", a)), None)
+        auth = argv[argv.index("-auth") + 1] if "-auth" in argv else ""
+        if display:
+            return display, auth
+    return None
+
+
+class Compositor:
+    name = ""
+    shot_method = ""
+    workspace_method = ""
+
+    def __init__(self, work):
+        self.work = work
+        self.proc = None
+        self.log = open(os.path.join(work, self.name + ".log"), "w")
+        self.runtime = os.path.join(work, "run")
+        os.makedirs(self.runtime, mode=0o700)
+        self.env = {}  # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, session bus
+
+    def popen(self, argv, env, **kw):
+        self.proc = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                     start_new_session=True, cwd=self.work, **kw)
+
+    def base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                            "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK")}
+        env.update(HOME=self.work, XDG_RUNTIME_DIR=self.runtime)
+        return env
+
+    def stop(self):
+        if self.proc is None:
+            return
+        for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 2)):
+            try:
+                os.killpg(self.proc.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                self.proc.wait(grace)
+                # Children of the group (Xwayland, buses) may outlive the leader.
+                time.sleep(0.3)
+            except subprocess.TimeoutExpired:
+                pass
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def tail(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as f:
+            return " | ".join(f.read().strip().splitlines()[-3:])
+
+    # What each compositor fills in.
+    def start(self):
+        raise NotImplementedError
+
+    def screenshot(self, path):
+        raise NotImplementedError
+
+    def switch_workspace(self, desk):
+        """Shows the second workspace; true once it is the current one."""
+        raise NotImplementedError
+
+    def gio_bus(self):
+        from gi.repository import Gio
+        return Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+    def bus_call(self, bus, name, path, iface, method, sig=None, args=None, timeout=10000):
+        from gi.repository import GLib
+        r = bus.call_sync(name, path, iface, method, GLib.Variant(sig, args) if sig else None, None, 0, timeout, None)
+        return r.unpack() if r else ()
+
+    def wmctrl_workspace(self, desk):
+        desk.run(["wmctrl", "-s", "1"])
+        return wait_for(lambda: desk.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).split("=")[-1].strip() == "1", 5)
+
+
+class Sway(Compositor):
+    name = "sway"
+    shot_method = "grim (wlr-screencopy)"
+    workspace_method = "swaymsg workspace 2"
+
+    def start(self):
+        user = pwd.getpwnam(USER)
+        os.chown(self.runtime, user.pw_uid, user.pw_gid)
+        os.chmod(self.work, 0o755)
+        display_file = os.path.join(self.runtime, "display")
+        config = os.path.join(self.work, "sway.config")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 mode %dx%d position 0 0\n" % (WIDTH, HEIGHT))
+            f.write("xwayland force\n")
+            # Its Xwayland lets only its own user in; the checks run as root.
+            f.write("exec xhost +si:localuser:root && echo $DISPLAY > %s\n" % display_file)
+        env = self.base_env()
+        env.update(HOME=self.runtime, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.popen(["setpriv", "--reuid=" + USER, "--regid=%d" % user.pw_gid, "--clear-groups",
+                    "sway", "-c", config], env)
+        display = wait_for(lambda: os.path.exists(display_file) and open(display_file).read().strip(), 20)
+        sockets = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
+        if not display or not sockets:
+            return False
+        self.env = dict(DISPLAY=display, WAYLAND_DISPLAY=os.path.join(self.runtime, "wayland-1"),
+                        SWAYSOCK=sockets[0])
+        return True
+
+    def screenshot(self, path):
+        env = self.base_env()
+        env.update(self.env)
+        return subprocess.run(["grim", path], env=env, capture_output=True, timeout=20).returncode == 0
+
+    def swaymsg(self, *args):
+        env = self.base_env()
+        env.update(self.env)
+        return subprocess.run(["swaymsg"] + list(args), env=env, capture_output=True, text=True, timeout=10).stdout
+
+    def switch_workspace(self, desk):
+        self.swaymsg("workspace", "2")
+        return wait_for(lambda: self.focused_workspace() == "2", 5)
+
+    def focused_workspace(self):
+        import json
+        try:
+            return next(w["name"] for w in json.loads(self.swaymsg("-t", "get_workspaces", "-r")) if w["focused"])
+        except (ValueError, StopIteration):
+            return None
+
+
+class KWin(Compositor):
+    name = "kwin_wayland"
+    shot_method = "KWin's org.kde.kwin.Screenshot D-Bus (screenshotFullscreen)"
+    workspace_method = "wmctrl -n 4, then wmctrl -s 1"
+
+    def start(self):
+        # The packaged binary carries a file capability that stops it here; a
+        # copy has none and keeps the name KWin looks itself up by.
+        binary = os.path.join(self.work, "bin", "kwin_wayland")
+        os.makedirs(os.path.dirname(binary))
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        env_file = os.path.join(self.work, "session.env")
+        env = self.base_env()
+        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
+        self.popen(["dbus-run-session", "--", binary, "--virtual", "--xwayland", "--width", str(WIDTH),
+                    "--height", str(HEIGHT), "--socket", "wayland-brisolo",
+                    "sh -c 'env > %s.tmp && mv %s.tmp %s && exec sleep 100000'" % (env_file, env_file, env_file)],
+                   env)
+        if not wait_for(lambda: os.path.exists(env_file), 30):
+            return False
+        session = dict(line.split("=", 1) for line in open(env_file).read().splitlines() if "=" in line)
+        self.env = {k: session[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS") if k in session}
+        if session.get("XAUTHORITY"):
+            self.env["XAUTHORITY"] = session["XAUTHORITY"]
+        self.env["WAYLAND_DISPLAY"] = os.path.join(self.runtime, "wayland-brisolo")
+        self.bus = self.gio_bus()
+        return True
+
+    def screenshot(self, path):
+        try:
+            (saved,) = self.bus_call(self.bus, "org.kde.KWin", "/Screenshot", "org.kde.kwin.Screenshot",
+                                     "screenshotFullscreen", "(b)", (False,))
+            shutil.move(saved, path)
+            return True
+        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
+            log("kwin screenshot:", e)
+            return False
+
+    def prepare(self, desk):
+        # KWin starts with one virtual desktop.
+        desk.run(["wmctrl", "-n", "4"])
+        wait_for(lambda: "= 4" in desk.run(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]), 5)
+
+    def switch_workspace(self, desk):
+        return self.wmctrl_workspace(desk)
+
+
+class GnomeShell(Compositor):
+    name = "gnome-shell"
+    shot_method = "org.gnome.Shell.Screenshot D-Bus, called under the org.gnome.Screenshot name"
+    workspace_method = "wmctrl -s 1 (dynamic workspaces: the empty second one)"
+
+    def start(self):
+        system_bus = os.path.join(self.work, "system_bus")
+        script = os.path.join(self.work, "start.sh")
+        with open(script, "w") as f:
+            # Its logind lookup needs a system bus; a private one will do.
+            f.write("#!/bin/sh\n"
+                    "dbus-daemon --session --address=unix:path=%s --nofork &\n"
+                    "while [ ! -S %s ]; do sleep 0.1; done\n"
+                    "export DBUS_SYSTEM_BUS_ADDRESS=unix:path=%s\n"
+                    "env > %s/session.env\n"
+                    "exec gnome-shell --headless --wayland --virtual-monitor %dx%d --wayland-display wayland-brisolo "
+                    "--sm-disable\n" % (system_bus, system_bus, system_bus, self.work, WIDTH, HEIGHT))
+        os.chmod(script, 0o755)
+        env = self.base_env()
+        env.update(XDG_SESSION_TYPE="wayland")
+        self.popen(["dbus-run-session", "--", script], env)
+        xw = wait_for(lambda: xwayland_of(self.proc.pid), 40)
+        env_file = os.path.join(self.work, "session.env")
+        if not xw or not os.path.exists(env_file):
+            return False
+        session = dict(line.split("=", 1) for line in open(env_file).read().splitlines() if "=" in line)
+        self.env = dict(DISPLAY=xw[0], XAUTHORITY=xw[1], DBUS_SESSION_BUS_ADDRESS=session["DBUS_SESSION_BUS_ADDRESS"],
+                        WAYLAND_DISPLAY=os.path.join(self.runtime, "wayland-brisolo"))
+        self.bus = self.gio_bus()
+        # The shell answers screenshot calls only from a few well-known names.
+        self.bus_call(self.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "RequestName", "(su)", ("org.gnome.Screenshot", 4))
+        return wait_for(lambda: self.shell_up(), 30)
+
+    def shell_up(self):
+        try:
+            self.bus_call(self.bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                          "(ss)", ("org.gnome.Shell", "OverviewActive"))
+            return True
+        except Exception:  # noqa: BLE001 - not up yet
+            return False
+
+    def prepare(self, desk):
+        # It ends its start-up in the overview, as after a login; leave it once
+        # the start-up is over, and make sure it stays left.
+        from gi.repository import GLib
+        wait_for(lambda: "GNOME Shell started at" in open(self.log.name, errors="replace").read(), 30)
+        props = (self.bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties")
+
+        def overview_left():
+            self.bus_call(*props, "Set", "(ssv)", ("org.gnome.Shell", "OverviewActive", GLib.Variant("b", False)))
+            time.sleep(1)
+            return not self.bus_call(*props, "Get", "(ss)", ("org.gnome.Shell", "OverviewActive"))[0]
+
+        wait_for(overview_left, 20)
+
+    def screenshot(self, path):
+        try:
+            ok, _ = self.bus_call(self.bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                  "org.gnome.Shell.Screenshot", "Screenshot", "(bbs)", (False, False, path))
+            return ok
+        except Exception as e:  # noqa: BLE001
+            log("gnome-shell screenshot:", e)
+            return False
+
+    def switch_workspace(self, desk):
+        return self.wmctrl_workspace(desk)
+
+
+BTN_LEFT, BTN_RIGHT = 0x110, 0x111
+
+
+class VirtualPointer:
+    """A pointer device of the compositor's own seat, through the
+    wlr-virtual-pointer protocol, spoken on the raw Wayland wire."""
+
+    def __init__(self, display_path, width, height):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(display_path)
+        self.size = (width, height)
+        self.at = (0, 0)
+        self.next_id = 2
+        self.buf = b""
+        # Requests and events as (object, opcode, body); ids from 2 on are ours.
+        registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+        globals_ = {}  # interface -> name
+        for obj, op, body in self.roundtrip():
+            if obj == registry and op == 0:
+                name, = struct.unpack_from("<I", body)
+                n, = struct.unpack_from("<I", body, 4)
+                iface = body[8:8 + n - 1].decode()
+                globals_[iface] = name
+        if "zwlr_virtual_pointer_manager_v1" not in globals_:
+            raise RuntimeError("no zwlr_virtual_pointer_manager_v1")
+        manager = self.new_id()
+        self.send(registry, 0, struct.pack("<I", globals_["zwlr_virtual_pointer_manager_v1"])
+                  + self.string("zwlr_virtual_pointer_manager_v1") + struct.pack("<II", 1, manager))
+        self.pointer = self.new_id()
+        self.send(manager, 0, struct.pack("<II", 0, self.pointer))  # null seat: the default one
+        self.roundtrip()
+
+    def new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    @staticmethod
+    def string(s):
+        b = s.encode() + b"\0"
+        return struct.pack("<I", len(b)) + b + b"\0" * (-len(b) % 4)
+
+    def send(self, obj, opcode, body=b""):
+        self.sock.sendall(struct.pack("<II", obj, (8 + len(body)) << 16 | opcode) + body)
+
+    def roundtrip(self):
+        callback = self.new_id()
+        self.send(1, 0, struct.pack("<I", callback))  # wl_display.sync
+        events = []
+        while True:
+            while len(self.buf) < 8 or len(self.buf) < (struct.unpack_from("<I", self.buf, 4)[0] >> 16):
+                chunk = self.sock.recv(65536)
+                if not chunk:
+                    raise RuntimeError("compositor closed the connection")
+                self.buf += chunk
+            obj, word = struct.unpack_from("<II", self.buf)
+            size, op = word >> 16, word & 0xffff
+            body, self.buf = self.buf[8:size], self.buf[size:]
+            if obj == 1 and op == 0:
+                raise RuntimeError("wayland error: %r" % body)
+            if obj == callback and op == 0:
+                return events
+            events.append((obj, op, body))
+
+    @staticmethod
+    def now():
+        return int(time.monotonic() * 1000) & 0xffffffff
+
+    def move(self, x, y):
+        self.at = (x, y)
+        w, h = self.size
+        self.send(self.pointer, 1, struct.pack("<IIIII", self.now(), x, y, w, h))
+        self.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.roundtrip()
+
+    def button(self, pressed, button=BTN_LEFT):
+        self.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
+        self.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.roundtrip()
+
+
+class Desk:
+    """X clients, the HUD and the ride on one compositor's Xwayland."""
+
+    def __init__(self, comp, work):
+        self.comp = comp
+        self.work = work
+        self.env = comp.base_env()
+        self.env.update(comp.env)
+        self.children = []
+
+    def run(self, argv, timeout=10):
+        try:
+            return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def spawn(self, argv, env=None, log_name=None):
+        out = open(os.path.join(self.work, log_name), "w") if log_name else subprocess.DEVNULL
+        p = subprocess.Popen(argv, env=env or self.env, stdout=out, stderr=subprocess.STDOUT if log_name else out)
+        self.children.append(p)
+        return p
+
+    def close(self):
+        for p in reversed(self.children):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(3)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+    def hud_windows(self):
+        out = []
+        for wid in self.run(["xdotool", "search", "--onlyvisible", "--classname", "^brisolo-hud$"]).split():
+            info = self.run(["xwininfo", "-id", wid])
+            field = lambda key: (re.search(r"^\s*%s:\s+(\S+)" % key, info, re.M) or [None, ""])[1]  # noqa: E731
+            if field("Map State") != "IsViewable":
+                continue
+            try:
+                frame = tuple(int(field(k)) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                      "Height"))
+            except ValueError:
+                continue
+            role = self.run(["xprop", "-id", wid, "WM_WINDOW_ROLE"]).split('"')[1:2]
+            out.append(dict(id=int(wid), frame=frame, override=field("Override Redirect State") == "yes",
+                            role=role[0] if role else ""))
+        return out
+
+    def hud_panel(self):
+        return next((w for w in self.hud_windows() if w["role"] == "hud"), None)
+
+    def popup_menu(self):
+        return next((w for w in self.hud_windows() if w["role"] != "hud" and w["frame"][2] > 80), None)
+
+    def active_window(self):
+        try:
+            return int(self.run(["xdotool", "getactivewindow"]).strip() or 0)
+        except ValueError:
+            return 0
+
+    def focus_window(self):
+        try:
+            return int(self.run(["xdotool", "getwindowfocus"]).strip() or 0)
+        except ValueError:
+            return 0
+
+    def white_xterm(self, geometry):
+        title = "white-%d" % (time.time() * 1000)
+        self.spawn(["xterm", "-bg", "white", "-geometry", geometry, "-title", title])
+        wid = wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title]).split(), 10)
+        if not wid:
+            return 0
+        self.run(["xdotool", "windowactivate", "--sync", wid[0]])
+        return int(wid[0])
+
+    def fullscreen(self, wid):
+        self.run(["wmctrl", "-i", "-r", str(wid), "-b", "add,fullscreen"])
+        self.run(["xdotool", "windowactivate", "--sync", str(wid)])
+        return wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"]), 5)
+
+    def shot(self, name):
+        path = os.path.join(SHOTS, "%s-%s.png" % (self.comp.name, name))
+        if os.path.exists(path):
+            os.remove(path)
+        return path if self.comp.screenshot(path) and os.path.exists(path) else None
+
+
+def magick(path, crop, fmt, *ops):
+    x, y, w, h = crop
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage"] + list(ops)
+                         + ["-format", fmt, "info:"], capture_output=True, text=True).stdout
+    return [float(v) for v in out.split(",")] if out else None
+
+
+def card_lightness(path, frame):
+    """Mean lightness over the middle of the window: dark where the card is on
+    top, light where a white window covers it."""
+    x, y, w, h = frame
+    v = magick(path, (x + w // 4, y + h // 4, w // 2, h // 2), "%[fx:255*mean.b]", "-colorspace", "HSL")
+    return v[0] if v else 255
+
+
+def cover_colours(path):
+    return [magick(path, spot, "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "-scale", "1x1!")
+            for spot in COVERS]
+
+
+def card_on_top(desk, name, cover_ok):
+    """True when a screenshot shows the card over whatever covers the screen;
+    cover_ok(rgb) says the covering window is really there, in every spot."""
+    last = None
+    end = time.monotonic() + 5
+    while time.monotonic() < end:
+        hud = desk.hud_panel()
+        path = desk.shot(name)
+        if hud and path:
+            rgb = cover_colours(path)
+            last = (card_lightness(path, hud["frame"]), rgb, path)
+            if all(c and cover_ok(c) for c in rgb) and last[0] < 100:
+                return True, last
+        time.sleep(0.2)
+    return False, last
+
+
+def seen_text(seen):
+    if not seen:
+        return "no screenshot with the HUD on it"
+    return "card lightness %d, covering spots %s" % (
+        seen[0], " ".join("(%s)" % ",".join("%d" % v for v in c) if c else "(none)" for c in seen[1]))
+
+
+def white(rgb):
+    return min(rgb) > 235
+
+
+def native_bg(rgb):
+    want = [int(NATIVE_BG[i:i + 2], 16) for i in (0, 2, 4)]
+    return all(abs(a - b) < 12 for a, b in zip(rgb, want))
+
+
+def status_item_host(comp, desk):
+    """Where the status item can show here: the program picks an XEmbed tray
+    or a StatusNotifierItem watcher on the session bus."""
+    hosts = []
+    if any(w["role"] != "hud" and w["frame"][2] <= 80 for w in desk.hud_windows()):
+        hosts.append("embedded in an XEmbed tray")
+    bus = "DBUS_SESSION_BUS_ADDRESS" in comp.env
+    if bus:
+        (owned,) = comp.bus_call(comp.gio_bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", "NameHasOwner", "(s)", ("org.kde.StatusNotifierWatcher",))
+        if owned:
+            hosts.append("a StatusNotifierItem watcher is on the session bus")
+    if hosts:
+        return ", ".join(hosts)
+    return "no host (no XEmbed tray, %s)" % ("no StatusNotifierItem watcher" if bus else "no session bus")
+
+
+def compositor_pointer(desk, comp, target, focus_check):
+    """The drag and the right click again, through the compositor's own pointer
+    (a wlr virtual pointer device) rather than XTEST, so the compositor decides
+    which surface gets them: over target full-screen, then tiled. The pointer
+    comes from the window beneath, gliding as a hand moves it: a press right
+    after a single motion that jumps onto any X11 window is lost on sway (seen
+    with xev too: only the release arrives)."""
+    try:
+        vp = VirtualPointer(comp.env["WAYLAND_DISPLAY"], WIDTH, HEIGHT)
+    except (OSError, RuntimeError) as e:
+        return "sway's own pointer: none (%s)" % e
+
+    def glide(to, steps=20):
+        x0, y0 = vp.at
+        for i in range(1, steps + 1):
+            vp.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
+            time.sleep(0.02)
+
+    def drag():
+        vp.move(10, 10)
+        time.sleep(0.3)
+        x, y, w, h = desk.hud_panel()["frame"]
+        centre = (x + w // 2, y + h // 2)
+        glide(centre)
+        time.sleep(0.2)
+        vp.button(True)
+        glide((centre[0] - 120, centre[1] - 80), 10)
+        vp.button(False)
+        if wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x - 120, y - 80), 3):
+            return "yes"
+        return "**no** (%s -> %s)" % ((x, y), (desk.hud_panel() or {}).get("frame", ())[:2])
+
+    found = []
+    try:
+        for _ in range(3):  # the first motions of a new device may land elsewhere
+            vp.move(10, 10)
+            time.sleep(0.1)
+        for under in ("full-screen", "tiled"):
+            if under == "tiled":
+                desk.run(["wmctrl", "-i", "-r", str(target), "-b", "remove,fullscreen"])
+                wait_for(lambda: "FULLSCREEN" not in desk.run(["xprop", "-id", str(target), "_NET_WM_STATE"]), 5)
+                time.sleep(0.5)
+            dragged = drag()
+            focus_check("sway pointer drag over the %s xterm" % under, target)
+            x, y, w, h = desk.hud_panel()["frame"]
+            glide((x + w // 2, y + h // 2), 5)
+            vp.button(True, BTN_RIGHT)
+            vp.button(False, BTN_RIGHT)
+            menu = "yes" if wait_for(desk.popup_menu, 3) else "**no**"
+            desk.shot("own-pointer-" + under)
+            focus_check("sway pointer menu over the %s xterm" % under, target)
+            desk.run(["xdotool", "key", "Escape"])
+            wait_for(lambda: desk.popup_menu() is None, 3)
+            found.append("over the %s xterm: drag %s, menu %s" % (under, dragged, menu))
+    finally:
+        vp.sock.close()
+    return "sway's own pointer (a wlr virtual pointer device), coming from the window beneath: " + "; ".join(found)
+
+
+def port_free():
+    s = socket.socket()
+    try:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind(("127.0.0.1", 47629))
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
+def check(comp, work):
+    """One table row: each column's verdict and notes."""
+    # "-": not reached; the notes say why.
+    row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[])
+    notes = row["notes"]
+    desk = Desk(comp, work)
+    focus_seen = []
+
+    def focus_check(where, expected):
+        active = desk.active_window()
+        focused = desk.focus_window()
+        huds = {w["id"] for w in desk.hud_windows()}
+        if active in huds or focused in huds:
+            focus_seen.append("%s: the HUD took it" % where)
+        elif expected is not None and active != expected:
+            focus_seen.append("%s: active window changed to %#x" % (where, active))
+
+    try:
+        if hasattr(comp, "prepare"):
+            comp.prepare(desk)
+        app = desk.white_xterm("100x30+40+60")
+        if not app or not wait_for(lambda: desk.active_window() == app, 10):
+            notes.append("the first xterm (%#x) did not become active (active: %#x)" % (app, desk.active_window()))
+            desk.shot("first-xterm")
+            return row
+        hud_env = dict(desk.env)
+        config = os.path.join(work, "config")
+        hud_runtime = os.path.join(work, "hud-run")
+        os.makedirs(hud_runtime, mode=0o700)
+        # As in a Wayland session: the program picks XWayland itself.
+        hud_env.update(XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=hud_runtime, XDG_SESSION_TYPE="wayland")
+        hud_env.pop("QT_QPA_PLATFORM", None)
+
+        lock = open(PORT_LOCK, "w")
+        asked = time.monotonic()
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        waited = time.monotonic() - asked
+        if waited > 2:
+            notes.append("waited %d s for the port lock" % waited)
+        try:
+            if not wait_for(port_free, 30):
+                notes.append("port 47629 stayed busy")
+                return row
+            desk.spawn([os.path.join(BUILD, "brisolo-hud")], env=hud_env, log_name="hud.log")
+            desk.spawn([os.path.join(BUILD, "brisolo-sim"), "--rate", "2"], log_name="sim.log")
+            panel = wait_for(desk.hud_panel, 15)
+            if not panel:
+                notes.append("the HUD did not show")
+                return row
+            if not panel["override"]:
+                notes.append("the HUD is not override-redirect")
+            row["focus"] = "never taken"
+            focus_check("on show", app)
+            notes.append("status item: " + status_item_host(comp, desk))
+
+            # A full-screen window activated after the HUD stays under it.
+            if not desk.fullscreen(app):
+                notes.append("the xterm did not go full-screen")
+            ok, seen = card_on_top(desk, "above-fullscreen", white)
+            row["above"] = "yes" if ok else "**no**"
+            if not ok:
+                notes.append("above full-screen: " + seen_text(seen))
+            focus_check("full-screen", app)
+
+            # A click and a drag leave the focus where it was; the drag moves
+            # the HUD by the pointer's delta.
+            panel = desk.hud_panel()
+            x, y, w, h = panel["frame"]
+            gx, gy = x + w // 2, y + h // 2
+            desk.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"])
+            time.sleep(0.3)
+            focus_check("click", app)
+            dx, dy = -240, -160
+            desk.run(["xdotool", "mousemove", str(gx), str(gy), "mousedown", "1",
+                      "mousemove", str(gx - 10), str(gy - 5), "mousemove", str(gx + dx // 2), str(gy + dy // 2),
+                      "mousemove", str(gx + dx), str(gy + dy), "mouseup", "1"])
+            moved = wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x + dx, y + dy), 5)
+            row["drag"] = "yes" if moved else "**no**"
+            if not moved:
+                notes.append("drag: %s -> %s" % ((x, y), (desk.hud_panel() or {}).get("frame")))
+            focus_check("drag", app)
+
+            # A right click opens the menu, still without taking the focus.
+            panel = desk.hud_panel()
+            x, y, w, h = panel["frame"]
+            desk.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "3"])
+            menu = wait_for(desk.popup_menu, 5)
+            row["menu"] = "yes" if menu else "**no**"
+            if menu:
+                desk.shot("menu")
+            focus_check("menu open", app)
+            desk.run(["xdotool", "key", "Escape"])
+            if menu and not wait_for(lambda: desk.popup_menu() is None, 5):
+                notes.append("the menu stayed open after Escape")
+
+            # A native Wayland full-screen window, focused after the HUD.
+            native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
+            native_env.pop("DISPLAY", None)
+            native = desk.spawn(["/usr/bin/python3", "-c", NATIVE_WINDOW], env=native_env, log_name="native.log")
+            ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
+            if not ok and seen and not any(c and native_bg(c) for c in seen[1]):
+                # Not on screen at all: some compositors keep the earlier
+                # full-screen X11 window above it. With the xterm no longer
+                # full-screen, the native window is the one to beat.
+                notes.append("the native full-screen window opened under the full-screen xterm%s" % (
+                    ", though focused (no X11 window active)" if desk.active_window() == 0 else ""))
+                desk.run(["wmctrl", "-i", "-r", str(app), "-b", "remove,fullscreen"])
+                ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
+            row["native"] = "yes" if ok else "**no**"
+            if not ok:
+                notes.append("above the native window: " + seen_text(seen))
+            focus_check("native window focused", None)
+            native.terminate()
+            native.wait(5)
+            desk.run(["xdotool", "windowactivate", "--sync", str(app)])
+
+            # On another workspace, over a window focused there.
+            if comp.switch_workspace(desk):
+                other = desk.white_xterm("100x30+40+60")
+                if other and desk.fullscreen(other):
+                    ok, seen = card_on_top(desk, "other-workspace", white)
+                    row["workspace"] = "yes" if ok else "**no**"
+                    if not ok:
+                        notes.append("other workspace: " + seen_text(seen))
+                    focus_check("other workspace", other)
+                else:
+                    row["workspace"] = "**no**"
+                    notes.append("no full-screen xterm on the second workspace")
+            else:
+                row["workspace"] = "**no**"
+                notes.append("could not switch workspace")
+                other = app
+
+            if isinstance(comp, Sway):
+                notes.append(compositor_pointer(desk, comp, other, focus_check))
+        finally:
+            # The HUD goes before the port is free for others.
+            desk.close()
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            lock.close()
+        with open(os.path.join(work, "hud.log"), errors="replace") as f:
+            err = [line for line in f.read().splitlines() if line.strip()]
+        if err:
+            notes.append("HUD said: " + " / ".join(err[:3]))
+        if focus_seen and row["focus"] != "-":
+            row["focus"] = "**taken**"
+            notes.extend(focus_seen)
+        return row
+    finally:
+        desk.close()
+
+
+COMPOSITORS = {"sway": Sway, "kwin": KWin, "gnome": GnomeShell}
+
+
+def main(argv):
+    names = argv or ["gnome", "kwin", "sway"]
+    for n in names:
+        if n not in COMPOSITORS:
+            log("unknown desktop %r; pick from %s" % (n, ", ".join(COMPOSITORS)))
+            return 2
+    for program in ("brisolo-hud", "brisolo-sim"):
+        if not os.access(os.path.join(BUILD, program), os.X_OK):
+            log("%s/%s is missing: build it first" % (BUILD, program))
+            return 1
+    os.makedirs(SHOTS, exist_ok=True)
+    rows = []
+    started = time.monotonic()
+    for n in names:
+        work = tempfile.mkdtemp(prefix="brisolo-wl-%s-" % n)
+        comp = COMPOSITORS[n](work)
+        t0 = time.monotonic()
+        for old in glob.glob(os.path.join(SHOTS, comp.name + "-*.png")):
+            os.remove(old)
+        log("== %s" % comp.name)
+        try:
+            if comp.start():
+                row = check(comp, work)
+            else:
+                row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-",
+                           notes=["did not start: " + comp.tail()])
+        finally:
+            comp.stop()
+        row["notes"][:0] = ["screenshots: " + comp.shot_method, "workspace: " + comp.workspace_method]
+        # Logs stay only where something went wrong.
+        if all(row[k] in ("yes", "never taken") for k in ("above", "native", "workspace", "focus", "drag", "menu")):
+            shutil.rmtree(work, ignore_errors=True)
+        else:
+            log("   logs kept in %s" % work)
+        row["seconds"] = round(time.monotonic() - t0)
+        rows.append((comp.name, row))
+        log("   %s in %d s" % (comp.name, row["seconds"]))
+    print("| desktop (XWayland) | above a focused full-screen window activated after the HUD "
+          "| above a native Wayland full-screen window (GTK) | every workspace | focus "
+          "| drag moves by the pointer's delta | right click opens the menu | notes |")
+    print("|---|---|---|---|---|---|---|---|")
+    for name, r in rows:
+        print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            name, r["above"], r["native"], r["workspace"], r["focus"], r["drag"], r["menu"],
+            "; ".join(r["notes"] + ["%d s" % r["seconds"]])))
+    print("\nWhole run: %d s. Screenshots in %s." % (time.monotonic() - started, SHOTS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
