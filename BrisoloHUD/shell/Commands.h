@@ -27,9 +27,9 @@ public:
 
     // Inserts or removes a block key; anything but a string does nothing.
     void toggleBlock(const QVariant& key);
-    // A value that is not a number gives 1.0.
+    // A value that is not a number gives the setting's default.
     void setScale(const QVariant& scale);
-    // A value that is not a number gives 0.82. Never changes the frame.
+    // A value that is not a number gives the setting's default. Never changes the frame.
     void setOpacity(const QVariant& opacity);
     void hideNow();
     void showNow();

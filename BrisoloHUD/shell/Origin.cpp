@@ -27,7 +27,7 @@ std::optional<QPoint> parse(const QString& text)
 
 QPoint defaultFor(const QRect& available)
 {
-    return {available.x() + available.width() - 450, available.y() + available.height() - 40};
+    return {available.x() + available.width() - kDefaultLeftOfRight, available.y() + available.height() - kDefaultAboveBottom};
 }
 
 std::optional<QPoint> place(const QJsonValue& stored, const QSize& size, const QList<QRect>& screens,

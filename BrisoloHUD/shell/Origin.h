@@ -18,7 +18,10 @@ QString format(const QPoint& corner);
 // Reads "{x, y}"; fractions are rounded. Anything else gives nothing.
 std::optional<QPoint> parse(const QString& text);
 
-// 450 left of the available area's right edge, 40 above its bottom edge.
+// Where the HUD's bottom-left corner goes first: this far left of the
+// available area's right edge and above its bottom edge.
+inline constexpr int kDefaultLeftOfRight = 450;
+inline constexpr int kDefaultAboveBottom = 40;
 QPoint defaultFor(const QRect& available);
 
 // The bottom-left corner for a window of `size`: the stored one when some

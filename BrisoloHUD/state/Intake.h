@@ -1,6 +1,6 @@
 // When the HUD is on screen. It comes up with the first update of a ride and
-// leaves after 8 s without one; the user can hide it until the feed has been
-// quiet for more than 30 s, or call it up for about a minute.
+// leaves after kLiveWindow without one; the user can hide it until the feed
+// has been quiet for more than kQuietPeriod, or call it up for about a minute.
 //
 // States: Waiting (not live, window off), Live (window on), Hidden
 // (hiddenUntilQuiet, not live, window off). The model's `live` mirrors
@@ -26,7 +26,7 @@ public:
     static constexpr Seconds kLiveWindow = 8.0;
     // A hidden HUD comes back only after a silence strictly above this.
     static constexpr Seconds kQuietPeriod = 30.0;
-    // showNow moves lastAt this far ahead: up for 52 + 8 s without a feed.
+    // showNow moves lastAt this far ahead: up for kShowAhead + kLiveWindow without a feed.
     static constexpr Seconds kShowAhead = 52.0;
 
     Intake(Model& model, HudWindow& window, Clock clock = wallClock);

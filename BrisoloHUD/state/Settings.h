@@ -29,8 +29,8 @@ namespace setting {
 
 inline constexpr Setting opacity{QLatin1String("opacity"), SettingKind::Number, 0.82, 0.0, 1.0};
 inline constexpr Setting hiddenBlocks{QLatin1String("hiddenBlocks"), SettingKind::Strings};
-// A huge factor would ask for a window larger than memory: the card alone is
-// at least 180 points wide per unit of scale.
+// A huge factor would ask for a window larger than memory: the card has a
+// minimum width per unit of scale.
 inline constexpr Setting scale{QLatin1String("scale"), SettingKind::Factor, 1.0, 0.0, 100.0};
 // The window's top-left corner, "{x, y}" (see shell/Origin.h).
 inline constexpr Setting origin{QLatin1String("origin"), SettingKind::Text};

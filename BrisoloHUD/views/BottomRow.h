@@ -1,6 +1,6 @@
-// The panel's last row, bottom-aligned and 14 apart: time, speed and
-// distance cells, then the W′bal block, which takes whatever width the row
-// has beyond the cells' own (at least 70).
+// The panel's last row, bottom-aligned: time, speed and distance cells, then
+// the W′bal block, which takes whatever width the row has beyond the cells'
+// own (with a minimum of its own).
 #pragma once
 
 #include "views/ui/View.h"

@@ -17,7 +17,7 @@ namespace brisolo {
 // and an optional "0x"), so "zzzzzz" is black and "12zzzz" is 0x000012.
 QColor hex(const QString& text);
 
-// Shared colour of labels and secondary text, "#a9b6c8".
+// Shared colour of labels and secondary text.
 const QColor& muted();
 
 // Status colour for the training application's class names: green for "c-ok", amber for

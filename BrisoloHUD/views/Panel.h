@@ -2,10 +2,10 @@
 // writes, drawn from the model. Holds no state; build one per drawing.
 //
 // From the inside out: a column of the top row, the workout box and the
-// bottom row (10 × k apart); padding of 18 × k and 14 × k; at least 180 × k
-// wide; the card behind (base, glow from the bottom-leading corner,
-// hairline); the paused cover in front; a margin of 12 that leaves room for
-// the drop shadow. The panel always takes its natural size.
+// bottom row; padding; a minimum width; the card behind (base, glow from the
+// bottom-leading corner, hairline); the paused cover in front; a margin
+// (kMargin) that leaves room for the drop shadow. Every length grows with the
+// size factor k. The panel always takes its natural size.
 #pragma once
 
 #include "views/ui/DrawList.h"

@@ -13,7 +13,7 @@
 namespace brisolo {
 
 // The zone colour tints the name, the glow and the progress bar only while
-// the rider is pedalling; at 0 W or below it is the idle grey "#8a94a6".
+// the rider is pedalling; at 0 W or below it is an idle grey.
 QColor zoneAccent(const RideState& s);
 
 // `powerCls`'s status colour, else `powerColor`, else white.
@@ -29,7 +29,7 @@ QColor levelColor(const QString& wbalLevel);
 // A fraction held to 0…1 for a bar; nothing to show (absent or NaN) is 0.
 double barFraction(std::optional<double> f);
 
-// The workout box's outline turns amber while at most 10 is left of the step.
+// The workout box's outline turns amber near the end of a step.
 bool stepEnding(std::optional<double> stepLeft);
 
 // The model's background opacity held to setting::opacity's limits.

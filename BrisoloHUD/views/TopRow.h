@@ -1,5 +1,5 @@
 // The panel's first row: the large power, heart-rate and cadence tiles,
-// bottom-aligned, 22 × k apart.
+// bottom-aligned.
 #pragma once
 
 #include "views/ui/View.h"
