@@ -199,7 +199,9 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
     }
     keepRiding();
 
-    // Each settles: a handful of restacks per raise at most, then none.
+    // Each settles: a few restacks per raise at most (raises that land in one
+    // event-loop turn are answered once), then none for a second. Two
+    // windows that fought would never fall quiet.
     const auto restacks = [](QProcess* p, QByteArray& seen) {
         seen += p->readAllStandardOutput();
         static const QRegularExpression last(QStringLiteral("restacks (\\d+)\\n$"));
@@ -207,14 +209,25 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     };
     QByteArray seenA, seenB;
-    QTest::qWait(500);
-    const int settledA = restacks(a, seenA);
-    const int settledB = restacks(b, seenB);
-    QVERIFY2(settledA >= 10 && settledA <= 30, qPrintable(QString::number(settledA)));
-    QVERIFY2(settledB >= 10 && settledB <= 30, qPrintable(QString::number(settledB)));
-    QTest::qWait(1000);
-    QCOMPARE(restacks(a, seenA), settledA);
-    QCOMPARE(restacks(b, seenB), settledB);
+    int settledA = 0;
+    int settledB = 0;
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1000 && waited.elapsed() < 15000) {
+        QTest::qWait(100);
+        const int nowA = restacks(a, seenA);
+        const int nowB = restacks(b, seenB);
+        if (nowA != settledA || nowB != settledB) {
+            settledA = nowA;
+            settledB = nowB;
+            quiet.restart();
+        }
+    }
+    QVERIFY2(quiet.elapsed() >= 1000, qPrintable(QStringLiteral("still restacking: %1, %2").arg(settledA).arg(settledB)));
+    QVERIFY2(settledA >= 1 && settledA <= 30, qPrintable(QString::number(settledA)));
+    QVERIFY2(settledB >= 1 && settledB <= 30, qPrintable(QString::number(settledB)));
     QVERIFY2(cardOnTop(desk, "two-peers"), "the card is under a raised window");
     feed_.reset();
 }

@@ -58,10 +58,9 @@ XDesktop::XDesktop(const Options& options)
     QStringList wm = options.windowManager.split(' ', Qt::SkipEmptyParts);
     const QString wmName = wm.value(0);
     if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11")) {
-        // Both want a session bus, and to be told to take the screen.
-        wm = QStringList{QStringLiteral("--"), wmName, QStringLiteral("--replace")}
+        // Both want to be told to take the screen.
+        wm = QStringList{wmName, QStringLiteral("--replace")}
              + (wmName == QLatin1String("mutter") ? QStringList{QStringLiteral("--x11")} : QStringList{});
-        wm.prepend(QStringLiteral("dbus-run-session"));
     } else if (wmName == QLatin1String("i3")) {
         // Without this first line i3 takes the file for an old one and adds a bar.
         const QString config = runtime_.path() + QStringLiteral("/i3.config");
@@ -70,6 +69,10 @@ XDesktop::XDesktop(const Options& options)
             f.write("# i3 config file (v4)\nfont pango:monospace 8\n");
         wm << QStringLiteral("-c") << config;
     }
+    // These read their settings over a session bus, and without one xfwm4
+    // never starts; the test's environment has none of its own.
+    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11") || wmName == QLatin1String("xfwm4"))
+        wm = QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--")} + wm;
     QProcess* manager = wm.isEmpty() ? nullptr : spawn(wm.takeFirst(), wm);
     if (manager
         && !waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
