@@ -28,8 +28,11 @@ fi
 
 mkdir -p build
 if ! cmake -S . -B build >build/configure.log 2>&1; then
-  # CMake's own message is the indented text after its "CMake Error" line.
-  why=$(sed -n '/^CMake Error/,/^[^ ]/{/^  [^ ]/{s/^ *//;p;q}}' build/configure.log)
+  # CMake's own message: the indented lines after its first "CMake Error" line.
+  why=$(awk '/^CMake Error/ { on = 1; next }
+             on && /^  / { sub(/^ +/, ""); msg = msg (msg ? " " : "") $0; next }
+             on { exit }
+             END { gsub(/  +/, " ", msg); print msg }' build/configure.log)
   fail "cmake could not configure the build (${why:-see build/configure.log}); all of its output is in build/configure.log"
 fi
 
