@@ -76,5 +76,5 @@ if $demo; then
   echo "run: starting the HUD and a simulated ride"
   exec ./scripts/demo.sh "$@"
 fi
-echo "run: starting the HUD; it shows with a ride's first update (brisolo-hud --show calls it up)"
+echo "run: starting the HUD; it shows with a ride's first update (./build/brisolo-hud --show calls it up)"
 exec ./build/brisolo-hud "$@"
