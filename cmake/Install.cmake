@@ -2,8 +2,19 @@
 # tools/CMakeLists.txt installs the simulator and the icons it draws.
 include(GNUInstallDirs)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
+
 install(TARGETS brisolo-hud RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+brisolo_man_page(${CMAKE_SOURCE_DIR}/data/man/brisolo-hud.1.in)
 install(FILES ${CMAKE_SOURCE_DIR}/data/brisolo-hud.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/invalid.brisolo.hud.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The package's own copyright and changelog, where Debian looks for them.
+set(_doc ${CMAKE_INSTALL_DATADIR}/doc/brisolo-hud)
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${_doc})
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog ${CMAKE_BINARY_DIR}/doc/changelog COPYONLY)
+brisolo_gzip(doc-changelog ${CMAKE_BINARY_DIR}/doc/changelog)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${_doc})
 
 # The embedded fonts' licences, each under the folder it came from
 # (fonts-inter/copyright, nunito/LICENSE_FONT): their own names say too little.

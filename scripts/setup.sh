@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything needed to build, run and test Brisolo HUD on Debian 12.
 # Idempotent and quiet when all is present. Works as root or through sudo.
+# Each step it takes says one line; a step that fails ends with one line on
+# standard error naming the cause and the way out, and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,8 @@ packages=(
   # the window managers the HUD is checked under, and the session bus two of them need
   fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
+  # the package and the distribution's own checks of it; unshare for the offline first run
+  dpkg-dev file appstream desktop-file-utils lintian man-db util-linux
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
 )
@@ -21,17 +25,42 @@ packages=(
 # npm may come from the distribution or be preinstalled with its own Node.js.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 
+fail() {
+  echo "setup: $*" >&2
+  exit 1
+}
+
+# The line of a tool's output that says why it stopped: its first error line,
+# else its last line.
+cause() {
+  local line
+  line=$(grep -m1 -E "$2" "$1" || true)
+  [ -n "$line" ] || line=$(grep -v '^[[:space:]]*$' "$1" | tail -n 1 || true)
+  printf '%s' "$line" | sed -E "s/^$3//"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
 if ((${#missing[@]})); then
+  echo "setup: installing packages: ${missing[*]}"
   sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "setup: installing ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 ||
+      fail "installing packages needs root and sudo is missing: run this again as root"
+    sudo=(sudo)
+  fi
+  log=$(mktemp -t brisolo-apt.XXXXXX)
+  apt() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1 </dev/null
+  }
+  # An update that cannot reach a mirror only warns; the install then names the cause.
+  apt update -qq || true
+  apt install -y -qq --no-install-recommends "${missing[@]}" ||
+    fail "apt-get could not install the packages ($(cause "$log" '^E: ' 'E: ')); all of its output is in $log; fix that and run again"
+  rm -f "$log"
 fi
 
 # The rounded face is only published on npm; it is embedded into the program at build time.
@@ -39,5 +68,15 @@ nunito=.deps/node_modules/@expo-google-fonts/nunito
 if [ ! -f "$nunito/800ExtraBold/Nunito_800ExtraBold.ttf" ]; then
   echo "setup: fetching the Nunito font"
   mkdir -p .deps
-  npm install --prefix .deps --no-audit --no-fund --silent @expo-google-fonts/nunito@0.4.2 >/dev/null
+  log=.deps/npm.log
+  # Retries wait seconds, not npm's minute, so an offline machine hears so soon.
+  if ! npm install --prefix .deps --no-audit --no-fund --fetch-retry-mintimeout=2000 \
+    --fetch-retry-maxtimeout=10000 @expo-google-fonts/nunito@0.4.2 >"$log" 2>&1 </dev/null; then
+    registry=$(npm config get registry 2>/dev/null || true)
+    if grep -qE 'E(AI_AGAIN|NOTFOUND|CONNREFUSED|CONNRESET|TIMEDOUT|NETUNREACH|HOSTUNREACH)|ETIMEDOUT|socket hang up' "$log"; then
+      fail "could not reach the npm registry ${registry:-(none set)}; the build needs the Nunito font from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
+    fi
+    fail "npm could not fetch the Nunito font ($(cause "$log" '^npm (error|ERR!) ' 'npm (error|ERR!) ')); all of its output is in $log; the build needs the font once: fix that and run again"
+  fi
+  rm -f "$log"
 fi
