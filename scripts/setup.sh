@@ -39,9 +39,11 @@ cause() {
   printf '%s' "$line" | sed -E "s/^$3//"
 }
 
+# One query for all of them: this runs before every build.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
 done
 
 if ((${#missing[@]})); then
