@@ -2,6 +2,7 @@
 // against the real program on a real X desktop: the HUD it feeds appears.
 #include "TestEnv.h"
 #include "XDesktop.h"
+#include "Warnings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@ class TestReadmeClient : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init() { warnings::failOnUnexpectedWarnings(); }
     void pythonClientShowsTheRide();
 
 private:
