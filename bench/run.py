@@ -165,15 +165,19 @@ def bench_live():
         wait_for_port(bare, 47634, "bare_tray number")
         time.sleep(2)
         rows = []
-        for _ in range(3):  # alternated, so both see the same machine
+        for _ in range(7):  # alternated, so both see the same machine
             rows.append((cpu_per_update(hud.pid, 47629), cpu_per_update(bare.pid, 47634)))
         for p in (hud, bare):
             p.terminate()
             p.wait()
     h = statistics.median(r[0] for r in rows)
     b = statistics.median(r[1] for r in rows)
-    print(f"(g) live ride at 5 updates/s, process CPU per update over 100 updates, median of 3: HUD {h * 1000:.2f} ms; "
-          f"bare tray+window+server repainting a number {b * 1000:.2f} ms; ratio {h / b:.2f}")
+    # This VM's CPU speed wanders between runs; the least of each is its cost on a calm machine.
+    hl = min(r[0] for r in rows)
+    bl = min(r[1] for r in rows)
+    print(f"(g) live ride at 5 updates/s, process CPU per update over 100 updates, median of 7: HUD {h * 1000:.2f} ms; "
+          f"bare tray+window+server repainting a number {b * 1000:.2f} ms; ratio {h / b:.2f}; "
+          f"least of 7: {hl * 1000:.2f} ms against {bl * 1000:.2f} ms, ratio {hl / bl:.2f}")
     print("    runs (HUD, bare) ms: " + ", ".join(f"({x * 1000:.2f}, {y * 1000:.2f})" for x, y in rows))
 
 
