@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "Loopback.h"
+#include "StderrCapture.h"
 #include "Warnings.h"
 
 #include <QProcess>
@@ -44,36 +45,6 @@ struct Client {
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
         return connected.wait(kWait);
     }
-};
-
-// Holds everything written to standard error while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        if (pipe(fds_) != 0)
-            qFatal("pipe");
-        saved_ = dup(STDERR_FILENO);
-        dup2(fds_[1], STDERR_FILENO);
-        close(fds_[1]);
-    }
-    QByteArray finish()
-    {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        QByteArray out;
-        char buf[4096];
-        for (ssize_t n; (n = read(fds_[0], buf, sizeof buf)) > 0;)
-            out.append(buf, n);
-        close(fds_[0]);
-        return out;
-    }
-
-private:
-    int fds_[2] {};
-    int saved_ = -1;
 };
 
 // A valid message of exactly `size` bytes: spaces pad the object.
