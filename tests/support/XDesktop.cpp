@@ -1,5 +1,6 @@
 #include "XDesktop.h"
 
+#include "Leftovers.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -39,7 +40,12 @@ void stop(QProcess* p)
 XDesktop::XDesktop(const Options& options)
 {
     // Xvfb picks a free display itself and writes its number once it is ready.
-    auto* x = spawn(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    // -noreset: by default the server resets whenever its last client leaves,
+    // and a client connecting meanwhile (a window manager starting while
+    // xprop polls for it, a program started after feh set the wallpaper) is
+    // refused: "Unable to open display".
+    auto* x = spawn(QStringLiteral("Xvfb"),
+                    {"-displayfd", "1", "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     QByteArray number;
     if (!waitFor([&] { x->waitForReadyRead(100); number += x->readAllStandardOutput(); return number.contains('\n'); },
                  10000)) {
@@ -55,6 +61,7 @@ XDesktop::XDesktop(const Options& options)
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
 
+    QProcessEnvironment managerEnv = env_;
     QStringList wm = options.windowManager.split(' ', Qt::SkipEmptyParts);
     const QString wmName = wm.value(0);
     if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11")) {
@@ -70,16 +77,33 @@ XDesktop::XDesktop(const Options& options)
         wm << QStringLiteral("-c") << config;
     }
     // These read their settings over a session bus, and without one xfwm4
-    // never starts; the test's environment has none of its own.
-    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11") || wmName == QLatin1String("xfwm4"))
-        wm = QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--")} + wm;
-    QProcess* manager = wm.isEmpty() ? nullptr : spawn(wm.takeFirst(), wm);
-    if (manager
-        && !waitFor([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                    20000)) {
-        error_ = options.windowManager + QStringLiteral(" did not start: ")
-                 + QString::fromLocal8Bit(manager->readAllStandardError()).trimmed();
-        return;
+    // never starts; the test's environment has none of its own. The bus is
+    // ours, not dbus-run-session's, so that it ends with the desktop.
+    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11") || wmName == QLatin1String("xfwm4")) {
+        const QString bus = startSessionBus();
+        if (bus.isEmpty()) {
+            error_ = QStringLiteral("dbus-daemon did not start");
+            return;
+        }
+        managerEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    }
+    if (!wm.isEmpty()) {
+        QProcess* manager = spawn(wm.takeFirst(), wm, managerEnv);
+        bool exited = false;
+        const bool up = waitFor(
+            [&] {
+                // Waiting on the process also reads its output and sees it end.
+                exited = manager->waitForFinished(50) || manager->state() == QProcess::NotRunning;
+                return exited || run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            20000);
+        if (!up || exited) {
+            error_ = options.windowManager
+                     + (exited ? QStringLiteral(" exited with status %1: ").arg(manager->exitCode())
+                               : QStringLiteral(" did not start: "))
+                     + QString::fromLocal8Bit(manager->readAllStandardError()).trimmed();
+            return;
+        }
     }
     // KWin starts with a single workspace.
     if (wmName == QLatin1String("kwin_x11")) {
@@ -114,6 +138,26 @@ XDesktop::~XDesktop()
 {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         stop(it->get());
+    // What those started on their own (services the session bus activated,
+    // a daemon that forked away) still carries this desktop's runtime folder
+    // in its environment: that, not a name, says it is ours.
+    leftovers::end(runtime_.path());
+}
+
+QString XDesktop::startSessionBus()
+{
+    QProcess* bus = spawn(QStringLiteral("dbus-daemon"),
+                          {"--session", "--nofork", "--nosyslog", "--print-address=1",
+                           "--address=unix:path=" + runtime_.path() + "/bus"});
+    QByteArray address;
+    waitFor(
+        [&] {
+            bus->waitForReadyRead(50);
+            address += bus->readAllStandardOutput();
+            return address.contains('\n') || bus->state() == QProcess::NotRunning;
+        },
+        10000);
+    return QString::fromLatin1(address.trimmed());
 }
 
 QString XDesktop::settingsFile() const { return config_.path() + QStringLiteral("/brisolo-hud/settings.json"); }
@@ -146,8 +190,13 @@ QString XDesktop::run(const QString& program, const QStringList& args, int* exit
 
 QProcess* XDesktop::spawn(const QString& program, const QStringList& args)
 {
+    return spawn(program, args, env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_);
+}
+
+QProcess* XDesktop::spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_);
+    p->setProcessEnvironment(env);
     p->start(program, args);
     p->waitForStarted(5000);
     processes_.push_back(std::move(p));

@@ -83,6 +83,9 @@ public:
     static QColor wallpaper();
 
 private:
+    QProcess* spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env);
+    // A session bus of this desktop's own; its address, empty on failure.
+    QString startSessionBus();
     bool waitFor(const std::function<bool()>& ready, int ms) const;
 
     QString error_;
