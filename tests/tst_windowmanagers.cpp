@@ -137,6 +137,7 @@ void TestWindowManagers::aboveEverywhere()
     const XWindow hud = *desk.hudPanel();
     const QPoint grab = hud.frame.center();
     desk.run("xdotool", QStringList{"mousemove"} + xy(grab) + QStringList{"click", "1"});
+    // Nothing is to happen, so there is no event to wait on: a short while.
     QTest::qWait(200);
     QCOMPARE(desk.activeWindow(), app);
     const QPoint delta(-240, -160);
@@ -183,6 +184,15 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
     const QString peer = QStringLiteral(BRISOLO_BUILD_DIR) + QStringLiteral("/tests/overlay_peer");
     QProcess* a = desk.spawn(peer, {"100", "100"});
     QProcess* b = desk.spawn(peer, {"200", "150"});
+    // A peer says its count once its window is up and kept above.
+    QByteArray seenA, seenB;
+    const auto up = [](QProcess* p, QByteArray& seen) {
+        p->waitForReadyRead(50);
+        seen += p->readAllStandardOutput();
+        return seen.startsWith("restacks ");
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return up(a, seenA) && up(b, seenB); }, 10000),
+             qPrintable(QString::fromLocal8Bit(a->readAllStandardError() + b->readAllStandardError())));
     QVERIFY2(desk.startHud(), "port 47629 is held by another program");
     feed_ = std::make_unique<RideFeed>();
     QVERIFY(feed_->open());
@@ -208,7 +218,6 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
         const auto m = last.match(QString::fromLatin1(seen));
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     };
-    QByteArray seenA, seenB;
     int settledA = 0;
     int settledB = 0;
     QElapsedTimer waited;
