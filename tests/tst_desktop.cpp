@@ -51,6 +51,7 @@ private slots:
     void showsWithTheRideAndLeavesAfter_data();
     void showsWithTheRideAndLeavesAfter();
     void menuOnRightClickAndDragSaves();
+    void dropNearAnEdgeSnaps();
     void trayIconOpensMenu();
     void secondStartShowsHud();
     void storedPlaceOffEveryScreen();
@@ -220,6 +221,7 @@ void TestDesktop::menuOnRightClickAndDragSaves()
     feed_->send(251);
     desk_->run("xdotool", {"click", "1"});
     desk_->run("xdotool", {"mousemove", "200", "300"});
+    // Nothing is to happen, so there is no event to wait on: a short while.
     QTest::qWait(300);
     QCOMPARE(desk_->hudPanel()->frame, hud->frame);
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
@@ -244,6 +246,31 @@ void TestDesktop::menuOnRightClickAndDragSaves()
     hud = showByMessage();
     QVERIFY(hud);
     QCOMPARE(hud->frame.topLeft(), moved.topLeft());
+    expectQuietHud();
+}
+
+// Dropped with the card 10 px from the screen's right edge, it lands 16 px
+// from it, and that is the place stored.
+void TestDesktop::dropNearAnEdgeSnaps()
+{
+    if (!start())
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    const auto hud = showByMessage();
+    QVERIFY(hud);
+    const QRect work = desk_->workArea();
+    const int margin = 12; // the clear border around the card, for its shadow
+    const int cardRight = hud->frame.left() + hud->frame.width() - margin;
+    const QPoint delta(work.x() + work.width() - 10 - cardRight, -200);
+
+    const QPoint from = center(*hud);
+    desk_->run("xdotool", QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1", "mousemove"}
+                              + xy(from + QPoint(10, -5)) + QStringList{"mousemove"} + xy(from + delta)
+                              + QStringList{"mouseup", "1"});
+    const QPoint snapped(work.x() + work.width() - 16 - (hud->frame.width() - margin), hud->frame.top() - 200);
+    QTRY_COMPARE(desk_->hudPanel()->frame.topLeft(), snapped);
+    const QString expected = QStringLiteral("{%1, %2}").arg(snapped.x()).arg(snapped.y() + hud->frame.height());
+    QTRY_COMPARE(QJsonDocument::fromJson(desk_->readSettings()).object().value("origin").toString(), expected);
     expectQuietHud();
 }
 
@@ -328,14 +355,17 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
     const auto hud = showByMessage();
     QVERIFY(hud);
-    QTest::qWait(500);
-    const QImage shot(desk_->screenshot(compositor ? "hud-composited" : "hud-opaque"));
-    QVERIFY(!shot.isNull());
+    // The window is mapped before its first paint reaches the screen.
+    QImage shot;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            shot = QImage(desk_->screenshot(compositor ? "hud-composited" : "hud-opaque"));
+            return !shot.isNull() && cardLightness(shot, *hud) < XDesktop::wallpaper().lightness();
+        },
+        5000));
     // The window's corner lies outside the rounded card: the wallpaper shows there.
     const QColor corner = shot.pixelColor(hud->frame.topLeft() + QPoint(1, 1));
     QVERIFY2(nearWallpaper(corner), qPrintable(corner.name()));
-    // The card itself is there, darker than the wallpaper.
-    QVERIFY(cardLightness(shot, *hud) < XDesktop::wallpaper().lightness());
     expectQuietHud();
 }
 
