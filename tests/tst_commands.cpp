@@ -64,6 +64,8 @@ private slots:
     void setOpacity();
     void refitWaitsAndKeepsBottomRight();
     void hideAndShow();
+    void lockIsStoredAndShowingUnlocks();
+    void toggleHidesOrShows();
 };
 
 void TestCommands::toggleBlockTwice()
@@ -214,6 +216,51 @@ void TestCommands::hideAndShow()
     QCOMPARE(rig.model.lastAt, 5062.0);
     // Neither writes a setting.
     QVERIFY(rig.home.readSettings().isEmpty());
+}
+
+void TestCommands::lockIsStoredAndShowingUnlocks()
+{
+    Rig rig(R"({"opacity":0.6})");
+    rig.commands.run(MenuCommand::ToggleLock, {});
+    QVERIFY(rig.model.locked());
+    QCOMPARE(rig.saved().value("locked"), QJsonValue(true));
+    QCOMPARE(rig.saved().value("opacity"), QJsonValue(0.6));
+    QCOMPARE(rig.rebuilds, 1);
+
+    // A locked card cannot be dragged: showing it to place it unlocks it.
+    rig.commands.run(MenuCommand::ShowNow, {});
+    QVERIFY(rig.window.visible);
+    QVERIFY(!rig.model.locked());
+    QCOMPARE(rig.saved().value("locked"), QJsonValue(false));
+    QCOMPARE(rig.rebuilds, 2);
+
+    // Locking changes nothing else.
+    rig.commands.setLocked(true);
+    QVERIFY(rig.window.visible);
+    QCOMPARE(rig.window.resizes, 0);
+    QVERIFY(rig.model.live());
+}
+
+void TestCommands::toggleHidesOrShows()
+{
+    Rig rig;
+    rig.intake.got(RideState{});
+    QVERIFY(rig.window.visible);
+
+    // On screen: as "Hide until the next ride", so the ride's next update keeps it away.
+    rig.commands.toggle();
+    QVERIFY(!rig.window.visible);
+    QVERIFY(rig.intake.hiddenUntilQuiet());
+    rig.now += 1;
+    rig.intake.got(RideState{});
+    rig.intake.watchdog();
+    QVERIFY(!rig.window.visible);
+
+    // Off screen: as "Show it now".
+    rig.commands.toggle();
+    QVERIFY(rig.window.visible);
+    QVERIFY(!rig.intake.hiddenUntilQuiet());
+    QCOMPARE(rig.model.lastAt, rig.now + Intake::kShowAhead);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -67,6 +67,7 @@ private slots:
     void keptOnScreen_data();
     void keptOnScreen();
     void keptAboveOnEveryShow();
+    void lockedLetsThePointerThrough();
 };
 
 void TestHUDPanel::init()
@@ -192,7 +193,8 @@ void TestHUDPanel::keptOnScreen()
     rig.panel.setFrame(asked);
     QCOMPARE(rig.panel.frame(), expected);
 
-    // A drag towards the edge stops with the card whole on the screen.
+    // A drag towards the edge stops with the card whole on the screen, and
+    // dropped there it snaps to 16 from the edge.
     rig.panel.setFrame(QRect(300, 200, 324, 180));
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     const QPoint grab(400, 300);
@@ -200,7 +202,7 @@ void TestHUDPanel::keptOnScreen()
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(20, 0)));
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
-    QTRY_COMPARE(rig.panel.frame().x(), keepsOnScreen ? 800 + 12 - 324 : 1000);
+    QTRY_COMPARE(rig.panel.frame().x(), keepsOnScreen ? 800 - 16 - (324 - 12) : 1000);
 }
 
 void TestHUDPanel::keptAboveOnEveryShow()
@@ -213,6 +215,29 @@ void TestHUDPanel::keptAboveOnEveryShow()
     rig.panel.orderOut();
     rig.panel.orderFront();
     QCOMPARE(above, 3);
+}
+
+// The lock follows the model, also across hiding and showing; locking ends
+// what the pointer had started on the card.
+void TestHUDPanel::lockedLetsThePointerThrough()
+{
+    Rig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
+    const auto through = [&] { return rig.panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput); };
+    QVERIFY(!through());
+
+    rig.panel.contextMenu()->popup(QPoint(600, 400));
+    QTRY_VERIFY(rig.panel.contextMenu()->isVisible());
+    rig.model.setLocked(true);
+    QVERIFY(through());
+    QVERIFY(!rig.panel.contextMenu()->isVisible());
+
+    rig.panel.orderOut();
+    rig.panel.orderFront();
+    QVERIFY(through());
+
+    rig.model.setLocked(false);
+    QVERIFY(!through());
 }
 
 QTEST_MAIN(TestHUDPanel)

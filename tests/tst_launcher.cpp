@@ -1,11 +1,14 @@
-// The launcher actions --show, --hide and --quit, as a desktop without a tray
-// runs them: the real program on a real X desktop, asked over its socket.
+// The launcher actions --show, --hide, --toggle, --lock, --unlock and --quit,
+// as a desktop without a tray (or a key bound to one) runs them: the real
+// program on a real X desktop, asked over its socket.
 #include "Loopback.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 #include "Warnings.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
@@ -32,6 +35,8 @@ private slots:
     void showWhileRunning();
     void hideWhileRiding();
     void quitWhileRunning();
+    void toggleTwiceWhileRiding();
+    void lockLetsClicksThrough();
     void noneRunning_data();
     void noneRunning();
     void untrustedSocketFolder();
@@ -44,6 +49,11 @@ private:
     // A ride going on: an update every 200 ms until the test ends.
     bool ride();
     void expectQuietHud();
+    // The stored lock, once the running program has written it.
+    bool lockStored(bool locked) const;
+    // A left click on the card's middle; whether it reached `below`, the
+    // window under the card, which then has the focus.
+    bool clickReaches(quint64 below, quint64 front, const QPoint& at);
 
     std::unique_ptr<XDesktop> desk_;
     std::unique_ptr<QWebSocket> feed_;
@@ -117,6 +127,24 @@ void TestLauncher::expectQuietHud()
     QVERIFY2(err.isEmpty(), err.constData());
 }
 
+bool TestLauncher::lockStored(bool locked) const
+{
+    return QTest::qWaitFor(
+        [&] { return QJsonDocument::fromJson(desk_->readSettings()).object().value("locked") == QJsonValue(locked); },
+        5000);
+}
+
+bool TestLauncher::clickReaches(quint64 below, quint64 front, const QPoint& at)
+{
+    desk_->run("xdotool", {"windowactivate", "--sync", QString::number(front)});
+    if (!QTest::qWaitFor([&] { return desk_->activeWindow() == front; }, 5000))
+        return false;
+    desk_->run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    // Reaching it shows at once (openbox focuses on a click); not reaching
+    // it has no event to wait on: the limit is the answer.
+    return QTest::qWaitFor([&] { return desk_->activeWindow() == below; }, 1500);
+}
+
 void TestLauncher::showWhileRunning()
 {
     if (!start())
@@ -173,21 +201,97 @@ void TestLauncher::quitWhileRunning()
     QVERIFY(desk_->hudWindows().isEmpty());
 }
 
-// With no copy running, --show starts one that shows the HUD for placing;
-// --hide and --quit end quietly and start nothing.
+// A desktop's key bound to --toggle: the card goes as "Hide until the next
+// ride" would (the ride's updates keep it away), and comes back.
+void TestLauncher::toggleTwiceWhileRiding()
+{
+    if (!start())
+        return;
+    QVERIFY(ride());
+    QTRY_VERIFY(desk_->hudPanel());
+
+    QCOMPARE(launch("--toggle").exitCode, 0);
+    QTRY_VERIFY(!desk_->hudPanel());
+    // As in hideWhileRiding: more than one watchdog round with updates coming.
+    QTest::qWait(2500);
+    QVERIFY(!desk_->hudPanel());
+
+    QCOMPARE(launch("--toggle").exitCode, 0);
+    QTRY_VERIFY(desk_->hudPanel());
+    QCOMPARE(desk_->hud()->state(), QProcess::Running);
+    expectQuietHud();
+}
+
+// Locked, a click on the card goes to the window under it and a right click
+// opens no menu; the lock outlives a restart; unlocked, the card takes its
+// clicks again.
+void TestLauncher::lockLetsClicksThrough()
+{
+    if (!start())
+        return;
+    QVERIFY(ride());
+    QTRY_VERIFY(desk_->hudPanel());
+    const QPoint middle = desk_->hudPanel()->frame.center();
+
+    // An xterm under the card, and another window with the focus.
+    desk_->spawn("xterm", {"-geometry", QStringLiteral("100x30+%1+%2").arg(middle.x() - 300).arg(middle.y() - 190),
+                           "-title", "under"});
+    desk_->spawn("xmessage", {"-geometry", "300x100+20+60", "front window"});
+    QString under, front;
+    QTRY_VERIFY(!(under = desk_->run("xdotool", {"search", "--onlyvisible", "--name", "^under$"}).trimmed()).isEmpty());
+    QTRY_VERIFY(!(front = desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).trimmed()).isEmpty());
+    const quint64 below = under.toULongLong();
+    const quint64 other = front.toULongLong();
+
+    // Unlocked: the card is on top and takes the click.
+    QVERIFY2(!clickReaches(below, other, middle), "a click on the unlocked card reached the window under it");
+
+    QCOMPARE(launch("--lock").exitCode, 0);
+    QVERIFY(lockStored(true));
+    QVERIFY2(clickReaches(below, other, middle), "a click on the locked card did not reach the window under it");
+    desk_->run("xdotool", {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "3"});
+    QTest::qWait(500); // nothing is to open: no event to wait on
+    QVERIFY(!desk_->popupMenu());
+
+    // Still locked after a restart.
+    desk_->stopHud();
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY(ride());
+    QTRY_VERIFY(desk_->hudPanel());
+    QVERIFY(desk_->hudPanel()->frame.contains(middle));
+    QVERIFY2(clickReaches(below, other, middle), "the lock did not outlive a restart");
+
+    QCOMPARE(launch("--unlock").exitCode, 0);
+    QVERIFY(lockStored(false));
+    QVERIFY2(!clickReaches(below, other, middle), "a click on the unlocked card reached the window under it");
+    desk_->run("xdotool", {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "3"});
+    QTRY_VERIFY(desk_->popupMenu());
+    desk_->run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk_->popupMenu());
+    expectQuietHud();
+}
+
+// With no copy running, --show and --toggle start one that shows the HUD for
+// placing; the others end quietly and start nothing, --lock and --unlock
+// leaving the lock for the next start.
 void TestLauncher::noneRunning_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("show") << "--show" << true;
-    QTest::newRow("hide") << "--hide" << false;
-    QTest::newRow("quit") << "--quit" << false;
+    QTest::addColumn<QJsonValue>("locked"); // the stored lock afterwards
+    QTest::newRow("show") << "--show" << true << QJsonValue();
+    QTest::newRow("toggle") << "--toggle" << true << QJsonValue();
+    QTest::newRow("hide") << "--hide" << false << QJsonValue();
+    QTest::newRow("quit") << "--quit" << false << QJsonValue();
+    QTest::newRow("lock") << "--lock" << false << QJsonValue(true);
+    QTest::newRow("unlock") << "--unlock" << false << QJsonValue(false);
 }
 
 void TestLauncher::noneRunning()
 {
     QFETCH(QString, action);
     QFETCH(bool, starts);
+    QFETCH(QJsonValue, locked);
     if (!start(false))
         return;
 
@@ -206,6 +310,8 @@ void TestLauncher::noneRunning()
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.err, QByteArray());
     QVERIFY(desk_->hudWindows().isEmpty());
+    const QJsonObject stored = QJsonDocument::fromJson(desk_->readSettings()).object();
+    QCOMPARE(stored.value("locked"), locked.isNull() ? QJsonValue(QJsonValue::Undefined) : locked);
 }
 
 // No runtime folder, and a link where the private socket folder belongs: the

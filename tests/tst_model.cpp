@@ -31,19 +31,23 @@ void TestModel::readsStoredSettings_data()
     QTest::addColumn<double>("opacity");
     QTest::addColumn<double>("scale");
     QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("locked");
 
-    QTest::newRow("no file") << QByteArray() << 0.82 << 1.0 << QStringList{};
-    QTest::newRow("empty object") << QByteArray("{}") << 0.82 << 1.0 << QStringList{};
-    QTest::newRow("opacity as number") << QByteArray(R"({"opacity":0.35})") << 0.35 << 1.0 << QStringList{};
-    QTest::newRow("opacity as string") << QByteArray(R"({"opacity":"0.35"})") << 0.82 << 1.0 << QStringList{};
-    QTest::newRow("scale unclamped") << QByteArray(R"({"scale":2.0})") << 0.82 << 2.0 << QStringList{};
+    QTest::newRow("no file") << QByteArray() << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("empty object") << QByteArray("{}") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("opacity as number") << QByteArray(R"({"opacity":0.35})") << 0.35 << 1.0 << QStringList{} << false;
+    QTest::newRow("opacity as string") << QByteArray(R"({"opacity":"0.35"})") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("scale unclamped") << QByteArray(R"({"scale":2.0})") << 0.82 << 2.0 << QStringList{} << false;
     QTest::newRow("duplicates collapse") << QByteArray(R"({"hiddenBlocks":["hr","hr","zone"]})") << 0.82 << 1.0
-                                         << QStringList{"hr", "zone"};
+                                         << QStringList{"hr", "zone"} << false;
     QTest::newRow("hidden not strings") << QByteArray(R"({"hiddenBlocks":["hr",3]})") << 0.82 << 1.0
-                                        << QStringList{};
-    QTest::newRow("hidden as number") << QByteArray(R"({"hiddenBlocks":5})") << 0.82 << 1.0 << QStringList{};
-    QTest::newRow("not json") << QByteArray("{opacity: 0.3") << 0.82 << 1.0 << QStringList{};
-    QTest::newRow("top-level array") << QByteArray("[0.3]") << 0.82 << 1.0 << QStringList{};
+                                        << QStringList{} << false;
+    QTest::newRow("hidden as number") << QByteArray(R"({"hiddenBlocks":5})") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("not json") << QByteArray("{opacity: 0.3") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("locked") << QByteArray(R"({"locked":true})") << 0.82 << 1.0 << QStringList{} << true;
+    QTest::newRow("locked as string") << QByteArray(R"({"locked":"true"})") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("locked as number") << QByteArray(R"({"locked":1})") << 0.82 << 1.0 << QStringList{} << false;
+    QTest::newRow("top-level array") << QByteArray("[0.3]") << 0.82 << 1.0 << QStringList{} << false;
 }
 
 void TestModel::readsStoredSettings()
@@ -52,6 +56,7 @@ void TestModel::readsStoredSettings()
     QFETCH(double, opacity);
     QFETCH(double, scale);
     QFETCH(QStringList, hidden);
+    QFETCH(bool, locked);
 
     testenv::ConfigHome home;
     if (!json.isNull())
@@ -62,6 +67,7 @@ void TestModel::readsStoredSettings()
     QCOMPARE(m.opacity(), opacity);
     QCOMPARE(m.scale(), scale);
     QCOMPARE(m.hidden(), QSet<QString>(hidden.begin(), hidden.end()));
+    QCOMPARE(m.locked(), locked);
     QCOMPARE(m.live(), false);
     QVERIFY(m.lastAt < -6e10);
     QCOMPARE(m.state(), RideState{});

@@ -251,6 +251,9 @@ void TestReopen::requests_data()
     QTest::newRow("show") << QByteArray("show\n") << QList<Request>{Request::Show};
     QTest::newRow("hide") << QByteArray("hide\n") << QList<Request>{Request::Hide};
     QTest::newRow("quit") << QByteArray("quit\n") << QList<Request>{Request::Quit};
+    QTest::newRow("toggle") << QByteArray("toggle\n") << QList<Request>{Request::Toggle};
+    QTest::newRow("lock") << QByteArray("lock\n") << QList<Request>{Request::Lock};
+    QTest::newRow("unlock") << QByteArray("unlock\n") << QList<Request>{Request::Unlock};
     QTest::newRow("unknown line, then hide") << QByteArray("raise\nhide\n") << QList<Request>{Request::Hide};
     QTest::newRow("only the first request counts") << QByteArray("hide\nquit\n") << QList<Request>{Request::Hide};
     QTest::newRow("unknown only") << QByteArray("SHOW\nshow please\n") << QList<Request>{};

@@ -1,6 +1,7 @@
 // Where the HUD goes in the stacking order, and how its card is kept on the
 // screens: the two rules a window manager no longer applies for it.
 #include "shell/ScreenFit.h"
+#include "shell/Snap.h"
 #include "shell/Stacking.h"
 #include "Warnings.h"
 
@@ -36,6 +37,8 @@ private slots:
     void twoWindowsWithTheRuleSettle();
     void fit_data();
     void fit();
+    void snap_data();
+    void snap();
 };
 
 void TestStacking::sibling_data()
@@ -149,6 +152,54 @@ void TestStacking::fit()
     QFETCH(QList<QRect>, areas);
     QFETCH(QRect, expected);
     QCOMPARE(screenfit::fit(frame, 12, areas), expected);
+}
+
+void TestStacking::snap_data()
+{
+    QTest::addColumn<QRect>("card");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<QRect>("expected");
+    // A 1280×800 screen with a 28-high panel at its top.
+    const QList<QRect> one{QRect(0, 28, 1280, 772)};
+    const QSize size(376, 176);
+    const auto at = [size](int x, int y) { return QRect({x, y}, size); };
+    // Right and bottom snap places: 1280 − 16 − 376 and 800 − 16 − 176.
+    const int right = 888;
+    const int bottom = 608;
+
+    QTest::newRow("middle stays") << at(500, 300) << one << at(500, 300);
+    QTest::newRow("left, 10 px in") << at(10, 300) << one << at(16, 300);
+    QTest::newRow("left, on the edge") << at(0, 300) << one << at(16, 300);
+    QTest::newRow("left, 24 px in") << at(24, 300) << one << at(16, 300);
+    QTest::newRow("left, 25 px in stays") << at(25, 300) << one << at(25, 300);
+    QTest::newRow("right, 10 px in") << at(right + 6, 300) << one << at(right, 300);
+    QTest::newRow("right, 25 px in stays") << at(right - 9, 300) << one << at(right - 9, 300);
+    QTest::newRow("top, under the panel") << at(500, 40) << one << at(500, 44);
+    QTest::newRow("top, 25 px in stays") << at(500, 53) << one << at(500, 53);
+    QTest::newRow("bottom, 3 px in") << at(500, bottom + 13) << one << at(500, bottom);
+    QTest::newRow("top-left corner") << at(5, 30) << one << at(16, 44);
+    QTest::newRow("top-right corner") << at(right + 20, 50) << one << at(right, 44);
+    QTest::newRow("bottom-left corner") << at(20, bottom - 4) << one << at(16, bottom);
+    QTest::newRow("bottom-right corner") << at(right + 16, bottom + 16) << one << at(right, bottom);
+    QTest::newRow("as wide as the screen: the nearer edge")
+        << QRect({10, 300}, QSize(1250, 176)) << one << QRect({16, 300}, QSize(1250, 176));
+
+    // Side by side; the card belongs to the screen it overlaps most.
+    const QList<QRect> two{QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+    QTest::newRow("left screen's right edge") << at(1280 - 376 - 5, 300) << two << at(1280 - 376 - 16, 300);
+    QTest::newRow("right screen's left edge") << at(1290, 300) << two << at(1296, 300);
+    QTest::newRow("right screen's bottom") << at(2000, 1080 - 176 - 20) << two << at(2000, 1080 - 176 - 16);
+    QTest::newRow("right screen, 25 px above its bottom stays")
+        << at(2000, 1080 - 176 - 25) << two << at(2000, 1080 - 176 - 25);
+    QTest::newRow("no screen at all") << at(10, 10) << QList<QRect>{} << at(10, 10);
+}
+
+void TestStacking::snap()
+{
+    QFETCH(QRect, card);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QRect, expected);
+    QCOMPARE(snap::toEdges(card, areas), expected);
 }
 
 QTEST_APPLESS_MAIN(TestStacking)

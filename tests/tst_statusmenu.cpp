@@ -51,7 +51,7 @@ void TestStatusMenu::itemsInOrder()
 
     QCOMPARE(titles(menu), (QStringList{QString::fromUtf8("Waiting for a ride in Brisolo\u2026"), "---",
                                         "Background", "Size", "Show", "Hide until the next ride",
-                                        "Show it now (to place it)", "---", "Quit Brisolo HUD"}));
+                                        "Show it now (to place it)", "Lock in place", "---", "Quit Brisolo HUD"}));
     QCOMPARE(menu[0].enabled(), false);
     for (int i : {2, 3, 4}) {
         QCOMPARE(menu[i].kind, MenuEntry::Kind::Submenu);
@@ -59,8 +59,11 @@ void TestStatusMenu::itemsInOrder()
     }
     QCOMPARE(menu[5].command, MenuCommand::HideNow);
     QCOMPARE(menu[6].command, MenuCommand::ShowNow);
-    QCOMPARE(menu[8].command, MenuCommand::Quit);
-    QCOMPARE(menu[8].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(menu[7].command, MenuCommand::ToggleLock);
+    QVERIFY(menu[7].checkable);
+    QVERIFY(!menu[7].checked);
+    QCOMPARE(menu[9].command, MenuCommand::Quit);
+    QCOMPARE(menu[9].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
     for (int i : {0, 2, 3, 4, 5, 6}) {
         QVERIFY(menu[i].shortcut.isEmpty());
         QVERIFY(!menu[i].checkable);
@@ -112,6 +115,7 @@ void TestStatusMenu::checkMarks_data()
     QTest::newRow("just outside the tolerance") << QByteArray(R"({"opacity":0.8099})") << "----" << "-x--" << "xxxxxx";
     QTest::newRow("scale 1.5") << QByteArray(R"({"scale":1.5})") << "-x--" << "---x" << "xxxxxx";
     QTest::newRow("scale off the table") << QByteArray(R"({"scale":2.0})") << "-x--" << "----" << "xxxxxx";
+    QTest::newRow("locked") << QByteArray(R"({"locked":true})") << "-x--" << "-x--" << "xxxxxx";
     QTest::newRow("power stays checked") << QByteArray(R"({"hiddenBlocks":["power","hr","zone","wbal"]})")
                                          << "-x--" << "-x--" << "x-xxx-";
 }
@@ -133,6 +137,7 @@ void TestStatusMenu::checkMarks()
     QCOMPARE(marks(menu[4].submenu), blocks);
     // Keys that name no block get no item of their own.
     QCOMPARE(menu[4].submenu.size(), 6);
+    QCOMPARE(menu[7].checked, stored.contains("locked"));
 }
 
 void TestStatusMenu::statusLineFollowsLive()

@@ -58,6 +58,10 @@ void App::hideNow() { commands_->run(MenuCommand::HideNow, {}); }
 
 void App::quit() { commands_->run(MenuCommand::Quit, {}); }
 
+void App::toggle() { commands_->toggle(); }
+
+void App::setLocked(bool locked) { commands_->setLocked(locked); }
+
 void App::placePanel()
 {
     QList<QRect> screens;

@@ -32,9 +32,12 @@ public:
     void launch();
     // Another start of the program while this one runs.
     void reopen();
-    // The launcher's --hide and --quit: what their tray menu items do.
+    // The launcher's --hide, --quit, --toggle, --lock and --unlock: what
+    // their tray menu items do.
     void hideNow();
     void quit();
+    void toggle();
+    void setLocked(bool locked);
 
     HUDPanel* panel() const { return panel_.get(); }
 

@@ -47,6 +47,7 @@ void Commands::run(MenuCommand command, const QVariant& value)
     case MenuCommand::ToggleBlock: toggleBlock(value); return;
     case MenuCommand::HideNow: hideNow(); return;
     case MenuCommand::ShowNow: showNow(); return;
+    case MenuCommand::ToggleLock: setLocked(!model_.locked()); return;
     case MenuCommand::Quit: QCoreApplication::quit(); return;
     }
 }
@@ -86,7 +87,28 @@ void Commands::setOpacity(const QVariant& opacity)
 
 void Commands::hideNow() { intake_.hideNow(); }
 
-void Commands::showNow() { intake_.showNow(); }
+void Commands::showNow()
+{
+    if (model_.locked())
+        setLocked(false);
+    intake_.showNow();
+}
+
+void Commands::toggle()
+{
+    // The model's live flag is whether the card is on screen.
+    if (model_.live())
+        hideNow();
+    else
+        showNow();
+}
+
+void Commands::setLocked(bool locked)
+{
+    model_.setLocked(locked);
+    store_.setValue(setting::locked.key, locked);
+    rebuildMenu_();
+}
 
 void Commands::refit()
 {

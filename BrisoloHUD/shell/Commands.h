@@ -32,7 +32,12 @@ public:
     // A value that is not a number gives the setting's default. Never changes the frame.
     void setOpacity(const QVariant& opacity);
     void hideNow();
+    // Shows the card to be placed, so it unlocks it: a locked card cannot be dragged.
     void showNow();
+    // hideNow when the card is on screen, else showNow.
+    void toggle();
+    // Locks or unlocks the card in place and writes the setting.
+    void setLocked(bool locked);
     // Fits the window to the Panel once the current work has returned, keeping
     // the bottom-right corner of the frame it has now.
     void refit();

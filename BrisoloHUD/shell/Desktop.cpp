@@ -3,6 +3,7 @@
 #include "shell/X11Desktop.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace brisolo {
 
@@ -14,6 +15,11 @@ std::unique_ptr<Desktop> Desktop::forPlatform()
             return x11;
     // Wayland's plugins are "wayland", "wayland-egl" and the like.
     return std::make_unique<NullDesktop>(!platform.startsWith(QLatin1String("wayland")));
+}
+
+void NullDesktop::passPointerThrough(QWindow* window, bool through)
+{
+    window->setFlag(Qt::WindowTransparentForInput, through);
 }
 
 } // namespace brisolo

@@ -10,6 +10,8 @@
 
 #include <QtGui/qwindowdefs.h>
 
+class QWindow;
+
 #include <memory>
 
 namespace brisolo {
@@ -36,6 +38,11 @@ public:
     virtual void keepAbove(WId window) = 0;
     // Stops following the stacking order; call it when the window hides.
     virtual void stopKeepingAbove() = 0;
+
+    // With `through`, every pointer event over `window` goes to whatever is
+    // below it, as if it were not there; without, the window takes them again,
+    // over its whole area whatever its size by then. The window must exist.
+    virtual void passPointerThrough(QWindow* window, bool through) = 0;
 };
 
 // No windowing-system calls at all; also what tests use.
@@ -48,6 +55,8 @@ public:
     bool compositing() override { return true; }
     void keepAbove(WId) override {}
     void stopKeepingAbove() override {}
+    // Qt's own flag: an empty input region where the platform has one.
+    void passPointerThrough(QWindow* window, bool through) override;
 
 private:
     bool placesWindows_;

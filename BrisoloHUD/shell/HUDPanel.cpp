@@ -3,6 +3,7 @@
 #include "shell/Desktop.h"
 #include "shell/Origin.h"
 #include "shell/ScreenFit.h"
+#include "shell/Snap.h"
 #include "state/Model.h"
 #include "views/Panel.h"
 #include "views/ui/Damage.h"
@@ -37,6 +38,7 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
         // changed, not the whole card (a new size repaints it all anyway).
         const std::optional<PanelLayout> before = std::move(layout_);
         layout_.reset();
+        followLock();
         updateMask(); // the card's outline may follow the settings
         if (before && before->size == laidOut().size)
             update(ui::damage(before->drawing, laidOut().drawing));
@@ -87,6 +89,7 @@ void HUDPanel::orderFront()
     keepOnScreens();
     show();
     desktop_->keepAbove(winId());
+    followLock();
 }
 
 void HUDPanel::orderOut()
@@ -162,8 +165,33 @@ void HUDPanel::endDrag()
 {
     const bool dragged = dragging_;
     pressed_ = dragging_ = false;
-    if (dragged)
-        reportMove();
+    if (!dragged)
+        return;
+    if (desktop_->placesWindows()) {
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas << screen->availableGeometry();
+        const int m = int(Panel::kMargin);
+        const QRect card = geometry().adjusted(m, m, -m, -m);
+        move(snap::toEdges(card, areas).topLeft() - QPoint(m, m));
+    }
+    reportMove();
+}
+
+void HUDPanel::followLock()
+{
+    const bool through = model_.locked();
+    // The window is made on first use; until it is shown there is nothing to
+    // change, and showing applies the lock.
+    if (through == pointerPassesThrough_ || !testAttribute(Qt::WA_WState_Created))
+        return;
+    if (through) {
+        endDrag(); // the release would never come
+        if (contextMenu_)
+            contextMenu_->close();
+    }
+    desktop_->passPointerThrough(windowHandle(), through);
+    pointerPassesThrough_ = through;
 }
 
 void HUDPanel::moveEvent(QMoveEvent* e)

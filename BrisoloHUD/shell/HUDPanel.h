@@ -2,11 +2,13 @@
 // every workspace, in no taskbar, never focused. Drag it anywhere to move it;
 // a right press, or Ctrl with a left press, pops up its copy of the menu.
 // Without a compositor clear pixels would show black, so it then draws the
-// card opaque and clips the window to the card's shape.
+// card opaque and clips the window to the card's shape. Locked in place, it
+// lets every pointer event through to the window below.
 //
 // No window manager handles it (see Desktop.h), so it keeps itself above the
 // other windows and, where the desktop asks it to, keeps its card whole on a
-// screen: when shown, resized, dragged, and when screens change.
+// screen: when shown, resized, dragged, and when screens change. A drag that
+// ends near a screen's edge snaps to it.
 #pragma once
 
 #include "shell/Desktop.h"
@@ -69,6 +71,8 @@ protected:
 
 private:
     void endDrag();
+    // The window's input follows the model's lock.
+    void followLock();
     void reportMove();
     void followCompositor();
     void updateMask();
@@ -89,6 +93,7 @@ private:
     std::function<void(QPoint)> onMoved_;
     QPoint lastCorner_;
     bool opaqueCard_ = false;
+    bool pointerPassesThrough_ = false;
     QTimer* compositorPoll_ = nullptr;
 
     // A left press starts a possible drag; it moves only past the drag distance.

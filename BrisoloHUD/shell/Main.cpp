@@ -8,6 +8,8 @@
 #include "shell/Usage.h"
 #include "shell/X11Desktop.h"
 #include "snapshot/Snapshot.h"
+#include "state/Settings.h"
+#include "state/SettingsStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,19 +64,30 @@ std::optional<int> runFlags(int argc, char** argv)
     return std::nullopt;
 }
 
-// --show, --hide or --quit: a request for the running copy, the first one
-// given when there are several.
+// --show, --hide, --quit, --toggle, --lock or --unlock: a request for the
+// running copy, the first one given when there are several.
 std::optional<reopen::Request> launcherRequest(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--show") == 0)
-            return reopen::Request::Show;
-        if (std::strcmp(argv[i], "--hide") == 0)
-            return reopen::Request::Hide;
-        if (std::strcmp(argv[i], "--quit") == 0)
-            return reopen::Request::Quit;
-    }
+    static constexpr struct {
+        const char* flag;
+        reopen::Request request;
+    } kFlags[] = {
+        {"--show", reopen::Request::Show},     {"--hide", reopen::Request::Hide},
+        {"--quit", reopen::Request::Quit},     {"--toggle", reopen::Request::Toggle},
+        {"--lock", reopen::Request::Lock},     {"--unlock", reopen::Request::Unlock},
+    };
+    for (int i = 1; i < argc; ++i)
+        for (const auto& f : kFlags)
+            if (std::strcmp(argv[i], f.flag) == 0)
+                return f.request;
     return std::nullopt;
+}
+
+// Whether a request starts the program when no copy runs: the ones that put
+// the card on screen.
+bool startsProgram(reopen::Request request)
+{
+    return request == reopen::Request::Show || request == reopen::Request::Toggle;
 }
 
 // The socket that finds the running copy; empty, after one line on standard
@@ -88,14 +101,20 @@ QString socketPath()
 }
 
 // --hide and --quit only concern a running copy: with none there is nothing
-// to do, and no display is needed to say so.
+// to do, and no display is needed to say so. --lock and --unlock with none
+// running go into the settings, so the next start has them.
 int forward(int argc, char** argv, reopen::Request request)
 {
     QCoreApplication qapp(argc, argv);
     const QString path = socketPath();
     if (path.isEmpty())
         return 1;
-    reopen::askRunningCopy(path, request);
+    if (reopen::askRunningCopy(path, request))
+        return 0;
+    if (request == reopen::Request::Lock || request == reopen::Request::Unlock) {
+        SettingsStore store;
+        return store.setValue(setting::locked.key, request == reopen::Request::Lock) ? 0 : 1;
+    }
     return 0;
 }
 
@@ -108,7 +127,7 @@ int Main::run(int argc, char** argv)
     if (const std::optional<int> status = runFlags(argc, argv))
         return *status;
     const std::optional<reopen::Request> request = launcherRequest(argc, argv);
-    if (request && *request != reopen::Request::Show)
+    if (request && !startsProgram(*request))
         return forward(argc, argv, *request);
 
     const DisplayEnv env = DisplayEnv::current();
@@ -136,7 +155,7 @@ int Main::run(int argc, char** argv)
 
     // A plain start shows the HUD of a running copy just as --show does.
     const QString path = socketPath();
-    if (!path.isEmpty() && reopen::askRunningCopy(path, reopen::Request::Show))
+    if (!path.isEmpty() && reopen::askRunningCopy(path, request.value_or(reopen::Request::Show)))
         return 0;
 
     App app;
@@ -146,11 +165,15 @@ int Main::run(int argc, char** argv)
         case reopen::Request::Show: app.reopen(); return;
         case reopen::Request::Hide: app.hideNow(); return;
         case reopen::Request::Quit: app.quit(); return;
+        case reopen::Request::Toggle: app.toggle(); return;
+        case reopen::Request::Lock: app.setLocked(true); return;
+        case reopen::Request::Unlock: app.setLocked(false); return;
         }
     });
     if (!path.isEmpty())
         listener.listen(path);
-    if (request == reopen::Request::Show)
+    // Started by --show or --toggle: nothing was on screen, so show it.
+    if (request)
         app.reopen();
     return qapp.exec();
 }

@@ -9,7 +9,7 @@
 
 namespace brisolo {
 
-enum class MenuCommand { None, SetOpacity, SetScale, ToggleBlock, HideNow, ShowNow, Quit };
+enum class MenuCommand { None, SetOpacity, SetScale, ToggleBlock, HideNow, ShowNow, ToggleLock, Quit };
 
 struct MenuEntry {
     enum class Kind { Item, Separator, Submenu };

@@ -30,13 +30,16 @@ QByteArray line(Request request)
     case Request::Show: return QByteArrayLiteral("show\n");
     case Request::Hide: return QByteArrayLiteral("hide\n");
     case Request::Quit: return QByteArrayLiteral("quit\n");
+    case Request::Toggle: return QByteArrayLiteral("toggle\n");
+    case Request::Lock: return QByteArrayLiteral("lock\n");
+    case Request::Unlock: return QByteArrayLiteral("unlock\n");
     }
     Q_UNREACHABLE();
 }
 
 std::optional<Request> parse(const QByteArray& line)
 {
-    for (Request r : {Request::Show, Request::Hide, Request::Quit})
+    for (Request r : {Request::Show, Request::Hide, Request::Quit, Request::Toggle, Request::Lock, Request::Unlock})
         if (reopen::line(r).chopped(1) == line)
             return r;
     return std::nullopt;

@@ -19,8 +19,9 @@ namespace brisolo {
 
 namespace reopen {
 
-// What a start asks of the running copy: "show\n", "hide\n" or "quit\n".
-enum class Request { Show, Hide, Quit };
+// What a start asks of the running copy, one line each: "show", "hide",
+// "quit", "toggle", "lock" or "unlock".
+enum class Request { Show, Hide, Quit, Toggle, Lock, Unlock };
 
 QByteArray line(Request request);
 // One line without its line break; nothing for a line it does not know.

@@ -84,6 +84,9 @@ QList<MenuEntry> build(const Model& m)
 {
     MenuEntry quit = item(QStringLiteral("Quit Brisolo HUD"), MenuCommand::Quit);
     quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
+    MenuEntry lock = item(QStringLiteral("Lock in place"), MenuCommand::ToggleLock);
+    lock.checkable = true;
+    lock.checked = m.locked();
 
     return {
         item(statusLine(m.live())),
@@ -93,6 +96,7 @@ QList<MenuEntry> build(const Model& m)
         submenu(QStringLiteral("Show"), blocks(m)),
         item(QStringLiteral("Hide until the next ride"), MenuCommand::HideNow),
         item(QStringLiteral("Show it now (to place it)"), MenuCommand::ShowNow),
+        lock,
         separator(),
         quit,
     };

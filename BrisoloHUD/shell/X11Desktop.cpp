@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QList>
 
+#include <QWindow>
+
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -141,6 +144,17 @@ void X11Desktop::stopKeepingAbove()
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask_);
+    xcb_flush(c_);
+}
+
+void X11Desktop::passPointerThrough(QWindow* window, bool through)
+{
+    const auto id = xcb_window_t(window->winId());
+    if (through)
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                             nullptr);
+    else
+        xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
     xcb_flush(c_);
 }
 

@@ -40,6 +40,10 @@ public:
     bool compositing() override;
     void keepAbove(WId window) override;
     void stopKeepingAbove() override;
+    // The window's input shape: empty, or back to the default (its whole
+    // bounding shape). Qt's own flag would leave a fixed rectangle behind
+    // that a later resize does not follow.
+    void passPointerThrough(QWindow* window, bool through) override;
 
     // How often the window was restacked, for tests that look for a fight.
     int restacks() const { return restacks_; }

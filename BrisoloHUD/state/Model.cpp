@@ -32,7 +32,8 @@ Model::Model(const SettingsStore& store, QObject* parent)
     : QObject(parent),
       opacity_(numberOr(store.value(setting::opacity.key), setting::opacity.fallback)),
       hidden_(stringSet(store.value(setting::hiddenBlocks.key))),
-      scale_(numberOr(store.value(setting::scale.key), setting::scale.fallback))
+      scale_(numberOr(store.value(setting::scale.key), setting::scale.fallback)),
+      locked_(store.value(setting::locked.key).toBool(false))
 {
 }
 
@@ -41,6 +42,7 @@ void Model::setLive(bool v) { live_ = v; emit changed(); }
 void Model::setOpacity(double v) { opacity_ = v; emit changed(); }
 void Model::setHidden(const QSet<QString>& v) { hidden_ = v; emit changed(); }
 void Model::setScale(double v) { scale_ = v; emit changed(); }
+void Model::setLocked(bool v) { locked_ = v; emit changed(); }
 
 bool Model::shows(const QString& key) const
 {

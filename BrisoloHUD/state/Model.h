@@ -25,8 +25,8 @@ public:
     static constexpr double kDefaultOpacity = setting::opacity.fallback;
     static constexpr double kDefaultScale = setting::scale.fallback;
 
-    // Reads setting::opacity, setting::hiddenBlocks and setting::scale from
-    // the store, once.
+    // Reads setting::opacity, setting::hiddenBlocks, setting::scale and
+    // setting::locked from the store, once.
     explicit Model(const SettingsStore& store, QObject* parent = nullptr);
 
     const RideState& state() const { return state_; }
@@ -34,12 +34,14 @@ public:
     double opacity() const { return opacity_; }
     const QSet<QString>& hidden() const { return hidden_; }
     double scale() const { return scale_; }
+    bool locked() const { return locked_; }
 
     void setState(const RideState& s);
     void setLive(bool v);
     void setOpacity(double v);
     void setHidden(const QSet<QString>& v);
     void setScale(double v);
+    void setLocked(bool v);
 
     // Whether the block with this key is drawn; one that cannot be hidden
     // (see Blocks.h) always is.
@@ -56,6 +58,7 @@ private:
     double opacity_ = kDefaultOpacity;
     QSet<QString> hidden_;
     double scale_ = kDefaultScale;
+    bool locked_ = false;
 };
 
 } // namespace brisolo

@@ -17,6 +17,7 @@ double Setting::held(double v) const
         return !std::isfinite(v) || v <= min ? fallback : std::min(v, max);
     case SettingKind::Strings:
     case SettingKind::Text:
+    case SettingKind::Flag:
         break;
     }
     Q_ASSERT_X(false, "Setting::held", "only number settings have limits");

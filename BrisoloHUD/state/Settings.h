@@ -12,6 +12,7 @@ enum class SettingKind {
     Factor,  // above min and finite, else the default; held to at most max
     Strings, // an array of strings
     Text,    // a string
+    Flag,    // true or false; anything else gives false
 };
 
 struct Setting {
@@ -34,6 +35,8 @@ inline constexpr Setting hiddenBlocks{QLatin1String("hiddenBlocks"), SettingKind
 inline constexpr Setting scale{QLatin1String("scale"), SettingKind::Factor, 1.0, 0.0, 100.0};
 // The window's top-left corner, "{x, y}" (see shell/Origin.h).
 inline constexpr Setting origin{QLatin1String("origin"), SettingKind::Text};
+// Whether the card lets every pointer event through to the window below.
+inline constexpr Setting locked{QLatin1String("locked"), SettingKind::Flag};
 
 } // namespace setting
 
