@@ -98,12 +98,14 @@ run(${root}/usr/bin/brisolo-sim --help)
 expect("${out}" "--once" "a simulator that starts and prints its help")
 
 # The launcher's actions, for desktops without a tray.
-foreach(action show hide quit)
+foreach(action show hide toggle unlock quit)
   expect("${entry}" "\nExec=brisolo-hud --${action}\n" "the launcher action --${action}")
 endforeach()
-expect("${entry}" "\nActions=show;hide;quit;\n" "the list of launcher actions")
+expect("${entry}" "\nActions=show;hide;toggle;unlock;quit;\n" "the list of launcher actions")
 expect("${entry}" "\nName=Show it now (to place it)\n" "the show action's title")
 expect("${entry}" "\nName=Hide until the next ride\n" "the hide action's title")
+expect("${entry}" "\nName=Show or hide the HUD\n" "the toggle action's title")
+expect("${entry}" "\nName=Unlock the HUD\n" "the unlock action's title")
 expect("${entry}" "\nName=Quit\n" "the quit action's title")
 execute_process(COMMAND desktop-file-validate ${root}/usr/share/applications/brisolo-hud.desktop
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
