@@ -13,8 +13,11 @@ baseline measured in the same run:
   memory     resident memory with no ride, during a 1 Hz ride and after
              100,000 updates, vs. a bare Qt program with a tray icon, a window
              and a WebSocket server; CPU used with no ride
+  idle       how often the HUD's threads switch context over 60 s with the
+             card hidden and no ride, on a desktop without a compositor: an
+             idle HUD should not wake at all
 
-Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory ...]
+Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory|idle ...]
 It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
 """
 import os
@@ -85,8 +88,22 @@ def free_display():
     sys.exit("no free X display number")
 
 
+def context_switches(pid):
+    """Voluntary and involuntary context switches of all the process's threads."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/status") as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                    total += int(line.split()[1])
+    return total
+
+
 class Desktop:
-    """Xvfb with a window manager, a tray and a compositor."""
+    """Xvfb with a window manager, a tray and, unless told otherwise, a compositor."""
+
+    def __init__(self, compositor=True):
+        self.compositor = compositor
 
     def __enter__(self):
         r, w = os.pipe()
@@ -94,14 +111,22 @@ class Desktop:
                                         "1920x1080x24", "-nolisten", "tcp"],
                                        pass_fds=(w,), stderr=subprocess.DEVNULL)]
         os.close(w)
-        display = os.read(r, 16).decode().strip()
+        # The number and its line break may come in two writes; closing the
+        # pipe before the second makes Xvfb end ("Cannot write display number").
+        got = b""
+        while not got.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            got += chunk
+        display = got.decode().strip()
         os.close(r)
         # A runtime folder of its own, so no other running HUD answers as "already running".
         self.env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp(),
                         XDG_RUNTIME_DIR=tempfile.mkdtemp())
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        for cmd in (["openbox"], ["trayer", "--edge", "top"], ["xcompmgr"]):
+        for cmd in (["openbox"], ["trayer", "--edge", "top"]) + ((["xcompmgr"],) if self.compositor else ()):
             self.procs.append(subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             time.sleep(0.5)
         return self
@@ -217,6 +242,20 @@ def bench_memory():
         for p in (hud, bare, text):
             p.terminate()
             p.wait()
+
+
+def bench_idle():
+    with Desktop(compositor=False) as d:
+        hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
+        wait_for_port(hud, 47629, "brisolo-hud")
+        time.sleep(5)  # past start-up
+        before = context_switches(hud.pid)
+        time.sleep(60)
+        after = context_switches(hud.pid)
+        print(f"(idle) context switches of all the HUD's threads over 60 s, card hidden, no ride, no compositor: "
+              f"{after - before}")
+        hud.terminate()
+        hud.wait()
 
 
 if __name__ == "__main__":
