@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(
   # build
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-websockets-dev qt6-qpa-plugins libxcb1-dev libxcb-shape0-dev libgl-dev
+  qt6-base-dev qt6-websockets-dev qt6-qpa-plugins libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
   fonts-inter fonts-noto-color-emoji
   # tests: a real X server, window managers, tray and compositor, an independent client
   xvfb xauth openbox icewm trayer xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm

@@ -57,6 +57,7 @@ private slots:
     void storedPlaceOffEveryScreen();
     void noBlackMarginWithoutCompositor_data();
     void noBlackMarginWithoutCompositor();
+    void followsTheCompositor();
 
 private:
     // Starts the desktop and the program; false (test failed) when either cannot start.
@@ -366,6 +367,30 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     // The window's corner lies outside the rounded card: the wallpaper shows there.
     const QColor corner = shot.pixelColor(hud->frame.topLeft() + QPoint(1, 1));
     QVERIFY2(nearWallpaper(corner), qPrintable(corner.name()));
+    expectQuietHud();
+}
+
+// A compositor that comes after the HUD, and goes again: the window drops
+// its clip to the card's shape, then takes it back, told by the desktop.
+void TestDesktop::followsTheCompositor()
+{
+    XDesktop::Options options;
+    options.compositor = false;
+    if (!start(options))
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    const auto hud = showByMessage();
+    QVERIFY(hud);
+    const auto clipped = [&] {
+        return desk_->run("xwininfo", {"-shape", "-id", QString::number(hud->id)}).contains("Window shape extents");
+    };
+    QTRY_VERIFY(clipped());
+
+    QProcess* compositor = desk_->spawn("xcompmgr", {});
+    QTRY_VERIFY(!clipped());
+    compositor->terminate();
+    QVERIFY(compositor->waitForFinished(5000));
+    QTRY_VERIFY(clipped());
     expectQuietHud();
 }
 

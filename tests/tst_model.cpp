@@ -69,7 +69,7 @@ void TestModel::readsStoredSettings()
     QCOMPARE(m.hidden(), QSet<QString>(hidden.begin(), hidden.end()));
     QCOMPARE(m.locked(), locked);
     QCOMPARE(m.live(), false);
-    QVERIFY(m.lastAt < -6e10);
+    QVERIFY(!m.lastAt);
     QCOMPARE(m.state(), RideState{});
     QVERIFY(m.shows(QStringLiteral("power")));
     for (const char* key : {"hr", "cad", "workout", "stats", "wbal"})
@@ -94,9 +94,10 @@ void TestModel::announcesEveryAssignment()
     m.setScale(1.0);
     m.setHidden({});
     m.setState(RideState{});
-    QCOMPARE(spy.count(), 6);
+    m.setLocked(false);
+    QCOMPARE(spy.count(), 7);
     m.lastAt = 5;
-    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.count(), 7);
 }
 
 void TestModel::storeKeepsUnknownMembersAndKinds()

@@ -46,10 +46,15 @@ void App::launch()
     }, Server::kPort, this);
     server_->start();
 
+    // The watchdog ticks only while the card is on screen: otherwise no tick
+    // can change anything, and an idle HUD should not wake at all.
     auto* timer = new QTimer(this);
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, [this] { intake_->watchdog(); });
-    timer->start();
+    connect(&model_, &Model::changed, timer, [this, timer] {
+        if (model_.live() != timer->isActive())
+            model_.live() ? timer->start() : timer->stop();
+    });
 }
 
 void App::reopen() { commands_->showNow(); }

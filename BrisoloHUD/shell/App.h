@@ -1,7 +1,7 @@
 // The tray application: owns the model and builds, at launch and in this
 // order, the HUD window (placed, not shown), the tray icon, the menu, the
-// feed listener feeding the intake, and the one-second watchdog. Nothing is
-// torn down before the process ends.
+// feed listener feeding the intake, and the one-second watchdog, which ticks
+// while the card is on screen. Nothing is torn down before the process ends.
 #pragma once
 
 #include "state/Model.h"

@@ -12,6 +12,7 @@
 
 class QWindow;
 
+#include <functional>
 #include <memory>
 
 namespace brisolo {
@@ -32,6 +33,9 @@ public:
     // Whether clear pixels show what is behind the window: on X11 only while
     // a compositing manager runs.
     virtual bool compositing() = 0;
+    // Calls `changed` whenever a compositing manager comes or goes, from the
+    // event loop; told by the desktop, never polled.
+    virtual void followCompositing(std::function<void()> changed) = 0;
 
     // Keeps `window` just above the topmost managed window from now on; call
     // it right after every show.
@@ -53,6 +57,7 @@ public:
     bool placesWindows() const override { return placesWindows_; }
     bool keepsWindowsOnScreen() const override { return false; }
     bool compositing() override { return true; }
+    void followCompositing(std::function<void()>) override {}
     void keepAbove(WId) override {}
     void stopKeepingAbove() override {}
     // Qt's own flag: an empty input region where the platform has one.

@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 
 #include <cmath>
 
@@ -46,13 +45,8 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
             update();
     });
 
-    // No X11 notice tells when a compositor comes or goes without XFixes;
-    // asking once a second costs one round trip.
     followCompositor();
-    compositorPoll_ = new QTimer(this);
-    compositorPoll_->setInterval(1000);
-    connect(compositorPoll_, &QTimer::timeout, this, &HUDPanel::followCompositor);
-    compositorPoll_->start();
+    desktop_->followCompositing([this] { followCompositor(); });
 
     // What a window manager would do when a monitor comes, goes or changes.
     const auto watch = [this](QScreen* screen) {

@@ -23,7 +23,6 @@
 #include <optional>
 
 class QMenu;
-class QTimer;
 
 namespace ui {
 class ShadowCache;
@@ -94,7 +93,6 @@ private:
     QPoint lastCorner_;
     bool opaqueCard_ = false;
     bool pointerPassesThrough_ = false;
-    QTimer* compositorPoll_ = nullptr;
 
     // A left press starts a possible drag; it moves only past the drag distance.
     bool pressed_ = false;

@@ -10,6 +10,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 
@@ -95,7 +96,12 @@ X11Desktop::X11Desktop(xcb_connection_t* connection) : c_(connection)
     compositorSelection_ = atom(c_, "_NET_WM_CM_S" + QByteArray::number(screen));
 }
 
-X11Desktop::~X11Desktop() { stopKeepingAbove(); }
+X11Desktop::~X11Desktop()
+{
+    stopKeepingAbove();
+    xfixesEvent_ = 0;
+    updateFilter();
+}
 
 bool X11Desktop::displayReachable(const QByteArray& display, QString* why)
 {
@@ -130,9 +136,9 @@ void X11Desktop::keepAbove(WId window)
         // Added to what Qt selected on the root for itself.
         const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
     window_ = std::uint32_t(window);
+    updateFilter();
     restack(stacking::Moment::Shown);
 }
 
@@ -141,8 +147,7 @@ void X11Desktop::stopKeepingAbove()
     if (!window_)
         return;
     window_ = 0;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
+    updateFilter();
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask_);
     xcb_flush(c_);
 }
@@ -158,12 +163,55 @@ void X11Desktop::passPointerThrough(QWindow* window, bool through)
     xcb_flush(c_);
 }
 
+void X11Desktop::followCompositing(std::function<void()> changed)
+{
+    compositingChanged_ = std::move(changed);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_xfixes_id);
+    if (!ext || !ext->present || !root_)
+        return; // no notice to be had: the state read at start stays
+    // XFixes answers a client only after it has said which version it speaks.
+    Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        c_, xcb_xfixes_query_version(c_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    if (!version)
+        return;
+    xfixesEvent_ = ext->first_event;
+    xcb_xfixes_select_selection_input(c_, root_, compositorSelection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c_);
+    updateFilter();
+}
+
+void X11Desktop::updateFilter()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool wanted = window_ || xfixesEvent_;
+    if (!app || wanted == filtering_)
+        return;
+    if (wanted)
+        app->installNativeEventFilter(this);
+    else
+        app->removeNativeEventFilter(this);
+    filtering_ = wanted;
+}
+
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!window_ || eventType != "xcb_generic_event_t")
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    switch (e->response_type & ~0x80) {
+    const std::uint8_t type = e->response_type & ~0x80;
+    if (xfixesEvent_ && type == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* n = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(e);
+        // Answered after Qt is done with this event, not from inside its filter.
+        if (n->selection == compositorSelection_ && compositingChanged_)
+            QMetaObject::invokeMethod(&checks_, compositingChanged_, Qt::QueuedConnection);
+        return false;
+    }
+    if (!window_)
+        return false;
+    switch (type) {
     case XCB_CONFIGURE_NOTIFY: {
         const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
         if (n->event == root_ && n->window != window_)

@@ -38,6 +38,8 @@ public:
     bool placesWindows() const override { return true; }
     bool keepsWindowsOnScreen() const override { return true; }
     bool compositing() override;
+    // XFixes tells when the compositor's selection changes owner.
+    void followCompositing(std::function<void()> changed) override;
     void keepAbove(WId window) override;
     void stopKeepingAbove() override;
     // The window's input shape: empty, or back to the default (its whole
@@ -53,6 +55,9 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void scheduleCheck();
     void restack(stacking::Moment moment);
+    // Our event filter is installed while something listens: the stacking
+    // order or the compositor.
+    void updateFilter();
 
     xcb_connection_t* c_;
     std::uint32_t root_ = 0;
@@ -61,6 +66,10 @@ private:
     // The root's event mask as this connection had it before we added ours.
     std::uint32_t rootMask_ = 0;
     bool checkPending_ = false;
+    // XFixes' first event code, or 0 without XFixes.
+    std::uint8_t xfixesEvent_ = 0;
+    std::function<void()> compositingChanged_;
+    bool filtering_ = false;
     int restacks_ = 0;
     // Receiver of the queued check; it goes with us, and so does the check.
     QObject checks_;

@@ -2,11 +2,25 @@
 
 #include "state/HudWindow.h"
 
-#include <QDateTime>
+#include <chrono>
+#include <limits>
 
 namespace brisolo {
 
-Seconds wallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+namespace {
+
+// Since the last update; without one, longer than any limit.
+Seconds silenceSince(const std::optional<Seconds>& lastAt, Seconds now)
+{
+    return lastAt ? now - *lastAt : std::numeric_limits<Seconds>::infinity();
+}
+
+} // namespace
+
+Seconds steadyClock()
+{
+    return std::chrono::duration<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 Intake::Intake(Model& model, HudWindow& window, Clock clock)
     : model_(model), window_(window), clock_(std::move(clock))
@@ -16,8 +30,8 @@ Intake::Intake(Model& model, HudWindow& window, Clock clock)
 void Intake::got(const RideState& state)
 {
     model_.setState(state);
-    // A clock set back makes the silence negative, which counts as fresh.
-    const Seconds silence = clock_() - model_.lastAt;
+    // A negative silence (an injected clock that went back) counts as fresh.
+    const Seconds silence = silenceSince(model_.lastAt, clock_());
     model_.lastAt = clock_();
 
     if (hiddenUntilQuiet_) {
@@ -35,7 +49,7 @@ void Intake::got(const RideState& state)
 
 void Intake::watchdog()
 {
-    const Seconds silence = clock_() - model_.lastAt;
+    const Seconds silence = silenceSince(model_.lastAt, clock_());
     const bool shown = silence < kLiveWindow && !hiddenUntilQuiet_;
     if (shown == model_.live())
         return;

@@ -16,9 +16,10 @@ namespace brisolo {
 class HudWindow;
 struct RideState;
 
-// Wall-clock seconds since the Unix epoch, as a double.
+// Seconds since some fixed moment, never going back: a silence measured on
+// the wall clock would jump with every change of the system time.
 using Clock = std::function<Seconds()>;
-Seconds wallClock();
+Seconds steadyClock();
 
 class Intake {
 public:
@@ -29,11 +30,13 @@ public:
     // showNow moves lastAt this far ahead: up for kShowAhead + kLiveWindow without a feed.
     static constexpr Seconds kShowAhead = 52.0;
 
-    Intake(Model& model, HudWindow& window, Clock clock = wallClock);
+    Intake(Model& model, HudWindow& window, Clock clock = steadyClock);
 
     // One ride update from the feed.
     void got(const RideState& state);
-    // Runs once a second; shows or hides, never resizes.
+    // Runs once a second while the card is on screen (the model's live): only
+    // then can the passing of time change anything. Shows or hides, never
+    // resizes.
     void watchdog();
     // "Hide until the next ride".
     void hideNow();

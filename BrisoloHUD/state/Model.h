@@ -10,14 +10,14 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace brisolo {
 
 class SettingsStore;
 
-// Wall-clock seconds since the Unix epoch.
+// Seconds on a clock that only goes forward (see Intake's Clock).
 using Seconds = double;
-// Far enough back that "now - lastAt" is huge, yet never overflows.
-inline constexpr Seconds kDistantPast = -62135596800.0; // 0001-01-01
 
 class Model : public QObject {
     Q_OBJECT
@@ -47,7 +47,8 @@ public:
     // (see Blocks.h) always is.
     bool shows(const QString& key) const;
 
-    Seconds lastAt = kDistantPast;
+    // When the last update came; nothing before the first.
+    std::optional<Seconds> lastAt;
 
 signals:
     void changed();
