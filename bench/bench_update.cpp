@@ -65,7 +65,7 @@ void layout(benchmark::State& st)
     size_t i = 0;
     for (auto _ : st) {
         m.setState(states[i++ % states.size()]); // a copy, next to nothing beside the layout
-        benchmark::DoNotOptimize(Panel(m).layout());
+        benchmark::DoNotOptimize(Panel(m).layOut().drawing);
     }
 }
 

@@ -147,7 +147,7 @@ def bench_snapshot():
     w, h = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True).stdout.split()
     hud = timed_runs([HUD, "--snapshot", png, "workout"], 15, env)
     bare = timed_runs([B("bare_png"), os.path.join(out, "bare.png"), w, h], 15, env)
-    print(f"(d) snapshot process, {w}x{h} px: median {hud * 1000:.0f} ms; bare Qt PNG writer {bare * 1000:.0f} ms; "
+    print(f"snapshot process, {w}x{h} px: median {hud * 1000:.0f} ms; bare Qt PNG writer {bare * 1000:.0f} ms; "
           f"ratio {hud / bare:.2f}")
 
 
@@ -155,7 +155,7 @@ def bench_intake():
     with Desktop() as d:
         res = subprocess.run([B("intake_probe"), B("flood"), "250000", "50000"], env=d.env, capture_output=True,
                              text=True, timeout=300)
-        print("(e) HUD under a 50,000 messages/s flood:")
+        print("intake: HUD under a 50,000 messages/s flood:")
         for line in res.stdout.splitlines():
             if not line.startswith("  t="):
                 print("    " + line)
@@ -200,7 +200,7 @@ def bench_live():
     # This VM's CPU speed wanders between runs; the least of each is its cost on a calm machine.
     hl = min(r[0] for r in rows)
     bl = min(r[1] for r in rows)
-    print(f"(g) live ride at 5 updates/s, process CPU per update over 100 updates, median of 7: HUD {h * 1000:.2f} ms; "
+    print(f"live ride at 5 updates/s, process CPU per update over 100 updates, median of 7: HUD {h * 1000:.2f} ms; "
           f"bare tray+window+server repainting a number {b * 1000:.2f} ms; ratio {h / b:.2f}; "
           f"least of 7: {hl * 1000:.2f} ms against {bl * 1000:.2f} ms, ratio {hl / bl:.2f}")
     print("    runs (HUD, bare) ms: " + ", ".join(f"({x * 1000:.2f}, {y * 1000:.2f})" for x, y in rows))
@@ -233,7 +233,7 @@ def bench_memory():
         time.sleep(2)
         after = rss_mib(hud.pid)
         ride_rss, bare_rss, text_rss = (max(samples[p.pid]) for p in (hud, bare, text))
-        print(f"(f) resident memory: no ride {hud_idle:.1f} MiB (bare {bare_idle:.1f} MiB); 1 Hz ride peak "
+        print(f"resident memory: no ride {hud_idle:.1f} MiB (bare {bare_idle:.1f} MiB); 1 Hz ride peak "
               f"{ride_rss:.1f} MiB (bare {bare_rss:.1f} MiB), ratio {ride_rss / bare_rss:.2f}; after 100,000 more "
               f"updates {after:.1f} MiB ({after - warm:+.1f} MiB since the ride)")
         print(f"    bare with a text label: no ride {text_idle:.1f} MiB, 1 Hz ride peak {text_rss:.1f} MiB; "
@@ -252,7 +252,7 @@ def bench_idle():
         before = context_switches(hud.pid)
         time.sleep(60)
         after = context_switches(hud.pid)
-        print(f"(idle) context switches of all the HUD's threads over 60 s, card hidden, no ride, no compositor: "
+        print(f"idle: context switches of all the HUD's threads over 60 s, card hidden, no ride, no compositor: "
               f"{after - before}")
         hud.terminate()
         hud.wait()

@@ -43,11 +43,11 @@ struct Rig {
     explicit Rig(std::unique_ptr<Desktop> desktop = std::make_unique<NullDesktop>())
         : panel(model, std::move(desktop))
     {
-        panel.setFrame(QRect(500, 300, 324, 180));
+        panel.setGeometry(QRect(500, 300, 324, 180));
         panel.reportMoves([this](QPoint p) { reported << p; });
         panel.setContextMenu(std::make_unique<QMenu>());
         panel.contextMenu()->addAction(QStringLiteral("item"));
-        panel.orderFront();
+        panel.show();
     }
 };
 
@@ -88,7 +88,7 @@ void TestHUDPanel::dragMovesAndReportsOnce()
     }
     QVERIFY(rig.reported.isEmpty()); // not one settings write per motion
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab - QPoint(100, 50)));
-    QTRY_COMPARE(rig.panel.frame().topLeft(), QPoint(400, 250));
+    QTRY_COMPARE(rig.panel.geometry().topLeft(), QPoint(400, 250));
     QCOMPARE(rig.reported, QList<QPoint>{QPoint(400, 430)});
 }
 
@@ -103,7 +103,7 @@ void TestHUDPanel::plainClickLeavesNoDrag()
     // The pointer moving on afterwards must not carry the window along.
     QTest::mouseMove(&rig.panel, QPoint(30, 20));
     QTest::qWait(50);
-    QCOMPARE(rig.panel.frame().topLeft(), QPoint(500, 300));
+    QCOMPARE(rig.panel.geometry().topLeft(), QPoint(500, 300));
     QVERIFY(rig.reported.isEmpty());
 }
 
@@ -131,18 +131,18 @@ void TestHUDPanel::menuPresses()
     rig.panel.contextMenu()->hide();
     // A menu press starts no drag.
     QTest::mouseMove(&rig.panel, QPoint(10, 10));
-    QCOMPARE(rig.panel.frame().topLeft(), QPoint(500, 300));
+    QCOMPARE(rig.panel.geometry().topLeft(), QPoint(500, 300));
 }
 
 void TestHUDPanel::resizeAboutBottomLeftReportsNothing()
 {
     Rig rig;
     // What the intake does on every update: the stored corner stays as it is.
-    rig.panel.setFrame(keepBottomLeft(rig.panel.frame(), QSize(400, 260)));
+    rig.panel.setGeometry(keepBottomLeft(rig.panel.geometry(), QSize(400, 260)));
     QTest::qWait(20);
     QVERIFY(rig.reported.isEmpty());
     // What refit does: keeping the bottom-right corner moves the left edge.
-    rig.panel.setFrame(keepBottomRight(rig.panel.frame(), QSize(300, 150)));
+    rig.panel.setGeometry(keepBottomRight(rig.panel.geometry(), QSize(300, 150)));
     QTRY_COMPARE(rig.reported, QList<QPoint>{QPoint(600, 480)});
 }
 
@@ -155,7 +155,7 @@ void TestHUDPanel::placeWithoutMeaningStoresNothing()
     QTest::mousePress(&rig.panel, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&rig.panel, QPoint(40, 60));
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, QPoint(40, 60));
-    rig.panel.setFrame(keepBottomRight(rig.panel.frame(), QSize(300, 150)));
+    rig.panel.setGeometry(keepBottomRight(rig.panel.geometry(), QSize(300, 150)));
     QTest::qWait(50);
     QVERIFY(rig.reported.isEmpty());
 }
@@ -166,7 +166,7 @@ void TestHUDPanel::menuClosesWithTheHud()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     QTest::mousePress(&rig.panel, Qt::RightButton, {}, QPoint(50, 50));
     QTRY_VERIFY(rig.panel.contextMenu()->isVisible());
-    rig.panel.orderOut();
+    rig.panel.hide();
     QVERIFY(!rig.panel.contextMenu()->isVisible());
 }
 
@@ -190,19 +190,19 @@ void TestHUDPanel::keptOnScreen()
     QFETCH(QRect, asked);
     QFETCH(QRect, expected);
     Rig rig(std::make_unique<FakeDesktop>(keepsOnScreen));
-    rig.panel.setFrame(asked);
-    QCOMPARE(rig.panel.frame(), expected);
+    rig.panel.setGeometry(asked);
+    QCOMPARE(rig.panel.geometry(), expected);
 
     // A drag towards the edge stops with the card whole on the screen, and
     // dropped there it snaps to 16 from the edge.
-    rig.panel.setFrame(QRect(300, 200, 324, 180));
+    rig.panel.setGeometry(QRect(300, 200, 324, 180));
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     const QPoint grab(400, 300);
     QTest::mousePress(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab));
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(20, 0)));
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
-    QTRY_COMPARE(rig.panel.frame().x(), keepsOnScreen ? 800 - 16 - (324 - 12) : 1000);
+    QTRY_COMPARE(rig.panel.geometry().x(), keepsOnScreen ? 800 - 16 - (324 - 12) : 1000);
 }
 
 void TestHUDPanel::keptAboveOnEveryShow()
@@ -210,10 +210,10 @@ void TestHUDPanel::keptAboveOnEveryShow()
     int above = 0;
     Rig rig(std::make_unique<FakeDesktop>(false, true, &above));
     QCOMPARE(above, 1);
-    rig.panel.orderFront(); // "Show it now" while already up: back to its place
+    rig.panel.show(); // "Show it now" while already up: back to its place
     QCOMPARE(above, 2);
-    rig.panel.orderOut();
-    rig.panel.orderFront();
+    rig.panel.hide();
+    rig.panel.show();
     QCOMPARE(above, 3);
 }
 
@@ -232,8 +232,8 @@ void TestHUDPanel::lockedLetsThePointerThrough()
     QVERIFY(through());
     QVERIFY(!rig.panel.contextMenu()->isVisible());
 
-    rig.panel.orderOut();
-    rig.panel.orderFront();
+    rig.panel.hide();
+    rig.panel.show();
     QVERIFY(through());
 
     rig.model.setLocked(false);

@@ -69,7 +69,7 @@ std::vector<DrawOp> flatten(const DrawList& list)
 std::vector<TextOp> texts(const Model& m)
 {
     std::vector<TextOp> out;
-    for (const DrawOp& op : flatten(Panel(m).layout()))
+    for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
         if (const auto* t = std::get_if<TextOp>(&op))
             out.push_back(*t);
     return out;
@@ -95,7 +95,7 @@ QRectF boxOf(const Model& m, const QString& s)
 QList<QRectF> fills(const Model& m, const QColor& c)
 {
     QList<QRectF> out;
-    for (const DrawOp& op : flatten(Panel(m).layout()))
+    for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
         if (const auto* f = std::get_if<FillOp>(&op); f && f->brush.style() == Qt::SolidPattern && f->brush.color() == c)
             out << f->path.boundingRect();
     return out;
@@ -524,7 +524,7 @@ void TestPanel::outlineNeverMovesTheBox()
         s.stepLeft = left;
         const Hud hud(s);
         std::optional<StrokeOp> found;
-        for (const DrawOp& op : flatten(Panel(hud.m).layout()))
+        for (const DrawOp& op : flatten(Panel(hud.m).layOut().drawing))
             if (const auto* st = std::get_if<StrokeOp>(&op); st && qFuzzyCompare(st->pen.widthF(), 1.5))
                 found = *st;
         if (!found)
@@ -774,7 +774,7 @@ void TestPanel::opacityReachesBaseAndGlowOnly()
             std::vector<FillOp> cardFills;
             std::optional<StrokeOp> hairline;
             std::optional<ShadowOp> shadow;
-            for (const DrawOp& op : flatten(Panel(hud.m).layout(opaque)))
+            for (const DrawOp& op : flatten(Panel(hud.m).layOut(opaque).drawing))
                 if (const auto* sh = std::get_if<ShadowOp>(&op))
                     shadow = *sh;
             QVERIFY(shadow);
@@ -844,7 +844,7 @@ void TestPanel::cachedCardMatchesAFreshOne()
         return img;
     };
     const auto blurredImage = [](const Model& m, const ShadowCache& cache) {
-        for (const DrawOp& op : flatten(Panel(m).layout()))
+        for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
             if (const auto* s = std::get_if<ShadowOp>(&op); s && cache.find(s->cacheKey))
                 return cache.find(s->cacheKey)->image.cacheKey();
         return qint64(0);

@@ -90,8 +90,8 @@ void App::rebuildMenu()
 
     std::unique_ptr<QMenu> menu = buildMenu(entries, run);
     liveItem_ = menu->actions().value(0);
-    menuWillOpen();
-    connect(menu.get(), &QMenu::aboutToShow, this, &App::menuWillOpen);
+    aboutToShow();
+    connect(menu.get(), &QMenu::aboutToShow, this, &App::aboutToShow);
     trayIcon_->setContextMenu(menu.get());
     // The old menu may be the one whose item is running right now.
     if (statusMenu_)
@@ -109,7 +109,7 @@ void App::rebuildMenu()
     panel_->setContextMenu(std::move(copy));
 }
 
-void App::menuWillOpen()
+void App::aboutToShow()
 {
     if (liveItem_)
         liveItem_->setText(statusmenu::statusLine(model_.live()));

@@ -45,7 +45,7 @@ private:
     void placePanel();
     void rebuildMenu();
     // Retitles the status line as the tray menu opens.
-    void menuWillOpen();
+    void aboutToShow();
     void trayActivated(int reason);
 
     SettingsStore store_;

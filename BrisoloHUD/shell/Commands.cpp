@@ -114,8 +114,8 @@ void Commands::refit()
 {
     // The frame is read now and the Panel measured later, once the model's
     // change has been taken in; the context object drops the step if we go.
-    const QRect old = window_.frame();
-    QTimer::singleShot(0, this, [this, old] { window_.setFrame(keepBottomRight(old, window_.fittingSize())); });
+    const QRect old = window_.geometry();
+    QTimer::singleShot(0, this, [this, old] { window_.setGeometry(keepBottomRight(old, window_.sizeHint())); });
 }
 
 } // namespace brisolo

@@ -78,32 +78,32 @@ void HUDPanel::reportMoves(std::function<void(QPoint)> onMoved)
     onMoved_ = std::move(onMoved);
 }
 
-void HUDPanel::orderFront()
+void HUDPanel::show()
 {
     keepOnScreens();
-    show();
+    QWidget::show();
     desktop_->keepAbove(winId());
     followLock();
 }
 
-void HUDPanel::orderOut()
+void HUDPanel::hide()
 {
     endDrag();
     // Its menu would otherwise stay on screen over a HUD that is gone.
     if (contextMenu_)
         contextMenu_->close();
-    hide();
+    QWidget::hide();
     desktop_->stopKeepingAbove();
 }
 
-void HUDPanel::setFrame(const QRect& r)
+void HUDPanel::setGeometry(const QRect& r)
 {
     // The model's change already asked for a paint; painting here at once would
     // paint once per message when updates arrive faster than the screen.
-    setGeometry(onScreen(r));
+    QWidget::setGeometry(onScreen(r));
 }
 
-QSize HUDPanel::fittingSize() const
+QSize HUDPanel::sizeHint() const
 {
     const QSizeF s = laidOut().size;
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};

@@ -52,11 +52,14 @@ public:
     // nothing (a Wayland platform), so nothing stores a place it never had.
     void reportMoves(std::function<void(QPoint)> onMoved);
 
-    void orderFront() override;
-    void orderOut() override;
-    QRect frame() const override { return geometry(); }
-    void setFrame(const QRect& r) override;
-    QSize fittingSize() const override;
+    // The window's own show, hide and geometry calls, with what the HUD adds
+    // to them: kept above when shown, its menu closed when hidden, kept on a
+    // screen when moved.
+    void show() override;
+    void hide() override;
+    QRect geometry() const override { return QWidget::geometry(); }
+    void setGeometry(const QRect& r) override;
+    QSize sizeHint() const override;
 
     bool opaqueCard() const { return opaqueCard_; }
 

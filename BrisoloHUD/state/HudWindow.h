@@ -13,16 +13,17 @@ public:
     virtual ~HudWindow() = default;
 
     // Puts the window on screen above the others, never taking the focus.
-    virtual void orderFront() = 0;
-    virtual void orderOut() = 0;
-    virtual QRect frame() const = 0;
-    virtual void setFrame(const QRect& r) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual QRect geometry() const = 0;
+    virtual void setGeometry(const QRect& r) = 0;
     // The size the Panel needs now, in whole points.
-    virtual QSize fittingSize() const = 0;
+    virtual QSize sizeHint() const = 0;
 };
 
-// Resized frames. The design anchors windows at a bottom corner, so growing
-// happens upwards.
+// Resized frames. The HUD stays put at a bottom corner while it grows or
+// shrinks, so a card placed near the screen's bottom never runs off it and
+// the numbers the rider reads stay where the eye expects them.
 inline QRect keepBottomLeft(const QRect& old, const QSize& size)
 {
     const int bottom = old.y() + old.height();

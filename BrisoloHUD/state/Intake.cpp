@@ -41,10 +41,10 @@ void Intake::got(const RideState& state)
     }
     if (!model_.live()) {
         model_.setLive(true);
-        window_.orderFront();
+        window_.show();
     }
     // Every update: the texts may have grown or shrunk.
-    window_.setFrame(keepBottomLeft(window_.frame(), window_.fittingSize()));
+    window_.setGeometry(keepBottomLeft(window_.geometry(), window_.sizeHint()));
 }
 
 void Intake::watchdog()
@@ -55,16 +55,16 @@ void Intake::watchdog()
         return;
     model_.setLive(shown);
     if (shown)
-        window_.orderFront();
+        window_.show();
     else
-        window_.orderOut();
+        window_.hide();
 }
 
 void Intake::hideNow()
 {
     hiddenUntilQuiet_ = true;
     model_.setLive(false);
-    window_.orderOut();
+    window_.hide();
 }
 
 void Intake::showNow()
@@ -72,7 +72,7 @@ void Intake::showNow()
     hiddenUntilQuiet_ = false;
     model_.lastAt = clock_() + kShowAhead;
     model_.setLive(true);
-    window_.orderFront();
+    window_.show();
 }
 
 } // namespace brisolo

@@ -110,11 +110,9 @@ View Panel::view(bool opaqueCard) const
 
 QSizeF Panel::naturalSize() const { return view().naturalSize(); }
 
-DrawList Panel::layout(bool opaqueCard) const { return view(opaqueCard).layout(); }
-
 void Panel::draw(QPainter& p, bool opaqueCard, ShadowCache* shadows) const
 {
-    render(p, layout(opaqueCard), shadows);
+    render(p, layOut(opaqueCard).drawing, shadows);
 }
 
 namespace {

@@ -54,10 +54,8 @@ public:
     // layout until the model changes.
     PanelLayout layOut(bool opaqueCard = false) const;
 
-    // Layout apart from painting: the view tree, and what it draws laid out
-    // at (0, 0) at its natural size (render it with ui::render).
+    // The view tree itself, for measuring it apart from a layout.
     ui::View view(bool opaqueCard = false) const;
-    ui::DrawList layout(bool opaqueCard = false) const;
 
 private:
     const Model& m_;

@@ -5,11 +5,11 @@
 
 class FakeHudWindow : public brisolo::HudWindow {
 public:
-    void orderFront() override { visible = true; ++fronts; }
-    void orderOut() override { visible = false; ++outs; }
-    QRect frame() const override { return rect; }
-    void setFrame(const QRect& r) override { rect = r; ++resizes; }
-    QSize fittingSize() const override { return fitting; }
+    void show() override { visible = true; ++fronts; }
+    void hide() override { visible = false; ++outs; }
+    QRect geometry() const override { return rect; }
+    void setGeometry(const QRect& r) override { rect = r; ++resizes; }
+    QSize sizeHint() const override { return fitting; }
 
     bool visible = false;
     int fronts = 0;
