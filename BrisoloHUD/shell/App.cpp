@@ -114,3 +114,5 @@ void App::trayActivated(int reason)
 }
 
 } // namespace brisolo
+
+#include "moc_App.cpp"

@@ -97,3 +97,5 @@ void Commands::refit()
 }
 
 } // namespace brisolo
+
+#include "moc_Commands.cpp"

@@ -237,3 +237,5 @@ void HUDPanel::keepOnScreens()
 }
 
 } // namespace brisolo
+
+#include "moc_HUDPanel.cpp"

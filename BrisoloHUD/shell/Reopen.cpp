@@ -107,3 +107,5 @@ void ReopenListener::read(QLocalSocket* s)
 }
 
 } // namespace brisolo
+
+#include "moc_Reopen.cpp"
