@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, runs every test,
-# then builds again under AddressSanitizer + UndefinedBehaviorSanitizer and
-# runs every test a second time.
+# Installs what the tests need besides what building and running does, builds
+# with warnings as errors, runs every test, then builds again under
+# AddressSanitizer + UndefinedBehaviorSanitizer and runs every test a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 
 jobs=$(nproc)
 
