@@ -4,9 +4,10 @@
 #   scripts/run.sh --demo    the HUD with a simulated ride beside it
 # Further arguments after --demo go to the simulator (see build/brisolo-sim --help).
 # Each stage says one line; a stage that fails ends with one line on standard
-# error naming the cause and the way out, and status 1. It builds in the
-# folder scripts/test.sh uses, keeping that folder's settings; the tests and
-# benchmarks wait until scripts/test.sh asks for them.
+# error naming the cause and the way out, and status 1. It installs only what
+# building and running needs, and builds in build/ with settings of its own:
+# a release build without the tests, each library compiled as one file, the
+# quickest from scratch. scripts/test.sh installs and builds the rest elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,9 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 mkdir -p build
-if ! cmake -S . -B build >build/configure.log 2>&1; then
+# Named, not left to the cache: a folder set up otherwise before is set back.
+if ! cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBRISOLO_UNITY=ON -DBRISOLO_TESTS=OFF \
+  -DBRISOLO_WERROR=OFF -DBRISOLO_SANITIZE=OFF >build/configure.log 2>&1; then
   # CMake's own message: the indented lines after its first "CMake Error" line.
   why=$(awk '/^CMake Error/ { on = 1; next }
              on && /^  / { sub(/^ +/, ""); msg = msg (msg ? " " : "") $0; next }
