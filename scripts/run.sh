@@ -28,8 +28,14 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 mkdir -p build
+# Ninja: with nothing changed its build takes a tenth of a second where make
+# took one to two. CMake cannot switch a folder to another generator, so a
+# folder make built before starts afresh (once).
+if [ -f build/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/CMakeCache.txt; then
+  rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
 # Named, not left to the cache: a folder set up otherwise before is set back.
-if ! cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBRISOLO_UNITY=ON -DBRISOLO_TESTS=OFF \
+if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLO_UNITY=ON -DBRISOLO_TESTS=OFF \
   -DBRISOLO_WERROR=OFF -DBRISOLO_SANITIZE=OFF >build/configure.log 2>&1; then
   # CMake's own message: the indented lines after its first "CMake Error" line.
   why=$(awk '/^CMake Error/ { on = 1; next }
@@ -39,7 +45,8 @@ if ! cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBRISOLO_UNITY=ON -DBRISOLO
   fail "cmake could not configure the build (${why:-see build/configure.log}); all of its output is in build/configure.log"
 fi
 
-# One line, its figure the build's own percentage (make: "[ 42%]", ninja: "[12/80]").
+# One line, its figure the build's own percentage (make: "[ 42%]", ninja: "[12/80]",
+# or done when it has nothing to do).
 # On a terminal the figure changes in place; elsewhere each tenth is added to the line.
 progress() {
   local line shown=-1 now
@@ -54,6 +61,8 @@ progress() {
       now=${BASH_REMATCH[1]}
     elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
       now=$((100 * BASH_REMATCH[1] / BASH_REMATCH[2]))
+    elif [ "$line" = "ninja: no work to do." ]; then
+      now=100
     else
       continue
     fi

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 # Building and running the programs (and npm, below): all a rider's machine gets.
 run_packages=(
-  build-essential cmake pkg-config qt6-base-dev qt6-websockets-dev libxcb1-dev libgl-dev
+  build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev libxcb1-dev libgl-dev
   # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
   qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
 )

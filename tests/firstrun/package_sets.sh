@@ -16,7 +16,7 @@ fail() {
 }
 
 # What a rider's machine must get, and what only the tests may bring.
-run_set=(build-essential cmake pkg-config qt6-base-dev qt6-websockets-dev qt6-qpa-plugins
+run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev qt6-qpa-plugins
   libxcb1-dev libgl-dev fonts-inter fonts-noto-color-emoji)
 test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
   xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets dpkg-dev file
