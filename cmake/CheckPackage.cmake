@@ -7,12 +7,12 @@
 #   cmake -DCPACK=... -DBUILD_DIR=... -DWORK_DIR=... -P CheckPackage.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# The checkers; CI installs them with the rest (scripts/setup.sh), so a missing
-# one is a failure, never a skipped check.
+# The checkers; CI installs them with the rest (scripts/setup.sh --tests), so a
+# missing one is a failure, never a skipped check.
 foreach(tool desktop-file-validate appstreamcli lintian man gzip)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
-    message(FATAL_ERROR "${tool} is not installed: run scripts/setup.sh")
+    message(FATAL_ERROR "${tool} is not installed: run scripts/setup.sh --tests")
   endif()
 endforeach()
 

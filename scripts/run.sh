@@ -4,9 +4,10 @@
 #   scripts/run.sh --demo    the HUD with a simulated ride beside it
 # Further arguments after --demo go to the simulator (see build/brisolo-sim --help).
 # Each stage says one line; a stage that fails ends with one line on standard
-# error naming the cause and the way out, and status 1. It builds in the
-# folder scripts/test.sh uses, keeping that folder's settings; the tests and
-# benchmarks wait until scripts/test.sh asks for them.
+# error naming the cause and the way out, and status 1. It installs only what
+# building and running needs, and builds in build/ with settings of its own:
+# a release build without the tests, each library compiled as one file, the
+# quickest from scratch. scripts/test.sh installs and builds the rest elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,15 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 mkdir -p build
-if ! cmake -S . -B build >build/configure.log 2>&1; then
+# Ninja: with nothing changed its build takes a tenth of a second where make
+# took one to two. CMake cannot switch a folder to another generator, so a
+# folder make built before starts afresh (once).
+if [ -f build/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/CMakeCache.txt; then
+  rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
+# Named, not left to the cache: a folder set up otherwise before is set back.
+if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLO_UNITY=ON -DBRISOLO_TESTS=OFF \
+  -DBRISOLO_WERROR=OFF -DBRISOLO_SANITIZE=OFF >build/configure.log 2>&1; then
   # CMake's own message: the indented lines after its first "CMake Error" line.
   why=$(awk '/^CMake Error/ { on = 1; next }
              on && /^  / { sub(/^ +/, ""); msg = msg (msg ? " " : "") $0; next }
@@ -36,7 +45,8 @@ if ! cmake -S . -B build >build/configure.log 2>&1; then
   fail "cmake could not configure the build (${why:-see build/configure.log}); all of its output is in build/configure.log"
 fi
 
-# One line, its figure the build's own percentage (make: "[ 42%]", ninja: "[12/80]").
+# One line, its figure the build's own percentage (make: "[ 42%]", ninja: "[12/80]",
+# or done when it has nothing to do).
 # On a terminal the figure changes in place; elsewhere each tenth is added to the line.
 progress() {
   local line shown=-1 now
@@ -51,6 +61,8 @@ progress() {
       now=${BASH_REMATCH[1]}
     elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
       now=$((100 * BASH_REMATCH[1] / BASH_REMATCH[2]))
+    elif [ "$line" = "ninja: no work to do." ]; then
+      now=100
     else
       continue
     fi

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Installs everything needed to build, run and test Brisolo HUD on Debian 12.
+# Installs what Brisolo HUD needs on Debian 12:
+#   scripts/setup.sh           what building and running the programs needs (scripts/run.sh)
+#   scripts/setup.sh --tests   that and what the tests add (scripts/test.sh)
 # Idempotent and quiet when all is present. Works as root or through sudo.
 # Each step it takes says one line; a step that fails ends with one line on
 # standard error naming the cause and the way out, and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  # build
-  build-essential cmake pkg-config git
-  qt6-base-dev qt6-websockets-dev qt6-qpa-plugins libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
-  fonts-inter fonts-noto-color-emoji
-  # tests: a real X server, window managers, tray and compositor, an independent client
+# Building and running the programs (and npm, below): all a rider's machine gets.
+run_packages=(
+  build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
+  # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
+  qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
+)
+# What the tests add.
+test_packages=(
+  # a real X server, window managers, tray and compositor, an independent client
   xvfb xauth openbox icewm trayer xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm
-  # the window managers the HUD is checked under, and the session bus two of them need
+  # the window managers the HUD is checked under, and the session bus three of them need
   fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
   # the package and the distribution's own checks of it; unshare for the offline first run
@@ -21,9 +26,6 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
 )
-
-# npm may come from the distribution or be preinstalled with its own Node.js.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 fail() {
   echo "setup: $*" >&2
@@ -38,6 +40,14 @@ cause() {
   [ -n "$line" ] || line=$(grep -v '^[[:space:]]*$' "$1" | tail -n 1 || true)
   printf '%s' "$line" | sed -E "s/^$3//"
 }
+
+case "${1:-}" in
+  "") packages=("${run_packages[@]}") ;;
+  --tests) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) fail "unknown argument '$1': give none for what building and running needs, or --tests for the tests' packages too" ;;
+esac
+# npm may come from the distribution or be preinstalled with its own Node.js.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # One query for all of them: this runs before every build.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, runs every test,
-# then builds again under AddressSanitizer + UndefinedBehaviorSanitizer and
-# runs every test a second time.
+# Installs what the tests need besides what building and running does, builds
+# with warnings as errors, runs every test, then builds again under
+# AddressSanitizer + UndefinedBehaviorSanitizer and runs every test a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 
 jobs=$(nproc)
 
 echo "== build (warnings as errors)"
-cmake -S . -B build -DBRISOLO_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
+# A folder of its own: build/ is scripts/run.sh's, with settings of its own.
+# Each file compiled alone, so a missing include fails here.
+cmake -S . -B build-werror -DBRISOLO_WERROR=ON -DBRISOLO_UNITY=OFF >/dev/null
+cmake --build build-werror -j"$jobs"
 echo "== tests"
-(cd build && ctest --output-on-failure)
+(cd build-werror && ctest --output-on-failure)
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -DBRISOLO_WERROR=ON -DBRISOLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# Each library as one file, as scripts/run.sh builds it: a clash between two
+# files' helpers fails to build here, and every test runs on that form too.
+cmake -S . -B build-asan -DBRISOLO_WERROR=ON -DBRISOLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBRISOLO_UNITY=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests under sanitizers"
 # Leak checking is off: Qt's font and platform caches live until exit by design.

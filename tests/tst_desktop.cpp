@@ -77,7 +77,7 @@ void TestDesktop::init()
     // Tools this test drives; CI installs them with the rest.
     for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(QString::fromLatin1(tool))));
+            QFAIL(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh --tests installs it)").arg(QString::fromLatin1(tool))));
 }
 
 void TestDesktop::cleanup()
@@ -138,7 +138,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
 {
     QFETCH(QString, windowManager);
     if (QStandardPaths::findExecutable(windowManager).isEmpty())
-        QFAIL("window manager not installed (scripts/setup.sh installs it)");
+        QFAIL("window manager not installed (scripts/setup.sh --tests installs it)");
     XDesktop::Options options;
     options.windowManager = windowManager;
     options.tray = windowManager == "openbox";

@@ -27,11 +27,11 @@ void TestReadmeClient::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
     // Debian's own, which python3-websockets installs into, not whichever python3 is first on PATH.
-    QVERIFY2(QFileInfo(python_).isExecutable(), "Debian's python3 is missing: run scripts/setup.sh");
+    QVERIFY2(QFileInfo(python_).isExecutable(), "Debian's python3 is missing: run scripts/setup.sh --tests");
     QProcess probe;
     probe.start(python_, {QStringLiteral("-c"), QStringLiteral("import websockets")});
     QVERIFY(probe.waitForFinished(30000));
-    QVERIFY2(probe.exitCode() == 0, "python3-websockets is missing: run scripts/setup.sh");
+    QVERIFY2(probe.exitCode() == 0, "python3-websockets is missing: run scripts/setup.sh --tests");
 }
 
 void TestReadmeClient::pythonClientShowsTheRide()

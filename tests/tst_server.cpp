@@ -232,7 +232,7 @@ void TestServer::sizeCapClosesOnlyThatConnection()
 void TestServer::pythonClient()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
-    QVERIFY2(QFileInfo(python).isExecutable(), "Debian's python3 is missing: run scripts/setup.sh");
+    QVERIFY2(QFileInfo(python).isExecutable(), "Debian's python3 is missing: run scripts/setup.sh --tests");
 
     Feed feed;
     QVERIFY(feed.server.start());

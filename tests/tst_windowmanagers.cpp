@@ -53,7 +53,7 @@ private:
 
 void TestWindowManagers::initTestCase()
 {
-    // Installed by scripts/setup.sh; a missing one is a failure, not a skip.
+    // Installed by scripts/setup.sh --tests; a missing one is a failure, not a skip.
     for (const char* tool : {"Xvfb", "openbox", "icewm", "fluxbox", "xfwm4", "i3", "mutter", "kwin_x11",
                              "dbus-run-session", "xterm", "xdotool", "xprop", "xwininfo", "wmctrl", "import"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);

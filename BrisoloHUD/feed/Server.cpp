@@ -84,3 +84,5 @@ void Server::receive(QWebSocket*, const QByteArray& payload)
 }
 
 } // namespace brisolo
+
+#include "moc_Server.cpp"

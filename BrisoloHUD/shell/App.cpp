@@ -123,3 +123,5 @@ void App::trayActivated(int reason)
 }
 
 } // namespace brisolo
+
+#include "moc_App.cpp"

@@ -119,3 +119,5 @@ void Commands::refit()
 }
 
 } // namespace brisolo
+
+#include "moc_Commands.cpp"

@@ -259,3 +259,5 @@ void HUDPanel::keepOnScreens()
 }
 
 } // namespace brisolo
+
+#include "moc_HUDPanel.cpp"

@@ -110,3 +110,5 @@ void ReopenListener::read(QLocalSocket* s)
 }
 
 } // namespace brisolo
+
+#include "moc_Reopen.cpp"

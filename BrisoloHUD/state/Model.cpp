@@ -50,3 +50,5 @@ bool Model::shows(const QString& key) const
 }
 
 } // namespace brisolo
+
+#include "moc_Model.cpp"

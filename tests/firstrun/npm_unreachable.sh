@@ -15,7 +15,7 @@ fail() {
 
 # CI installs these with the rest; missing is a failure.
 for tool in unshare npm; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh --tests installs it)"; exit 1; }
 done
 
 work=$(mktemp -d)

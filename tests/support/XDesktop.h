@@ -78,7 +78,7 @@ public:
     // xprop's value text for one property of a window.
     QString property(quint64 window, const QString& name) const;
 
-    // Saves the whole screen under build/screenshots/; the file's path.
+    // Saves the whole screen under the build folder's screenshots/; the file's path.
     QString screenshot(const QString& name) const;
     static QColor wallpaper();
 

@@ -98,3 +98,5 @@ void Player::say(const QString& line)
     std::fprintf(stderr, "brisolo-sim: %s\n", qPrintable(line));
     std::fflush(stderr);
 }
+
+#include "moc_Player.cpp"

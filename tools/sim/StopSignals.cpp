@@ -56,3 +56,5 @@ StopSignals::~StopSignals()
         fd = -1;
     }
 }
+
+#include "moc_StopSignals.cpp"

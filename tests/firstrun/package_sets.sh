@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# What the two commands install, on a machine whose package tools are stand-ins:
+# scripts/run.sh asks for what building and running needs and for none of the
+# tests' packages; scripts/test.sh after it asks for the tests' packages alone;
+# on a fresh machine scripts/test.sh asks for both; a second run of either asks
+# for nothing and says nothing. Nothing is installed and nothing is fetched:
+# apt-get only writes down what it is asked for, dpkg-query answers from that
+# list, and the build stops at a stand-in cmake.
+#   package_sets.sh SOURCE_DIR
+set -uo pipefail
+src=$1
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# What a rider's machine must get, and what only the tests may bring.
+run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev qt6-qpa-plugins
+  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev fonts-inter fonts-noto-color-emoji)
+test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
+  xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets dpkg-dev file
+  appstream desktop-file-utils lintian man-db util-linux clang libclang-rt-14-dev)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bin=$work/bin
+export PACKAGE_SETS_STATE=$work/state
+mkdir -p "$bin"
+
+# dpkg-query -W -f=FORMAT PACKAGE...: each package the stand-in apt-get has
+# installed in FORMAT, as the real one does; status 1 if any is not.
+cat >"$bin/dpkg-query" <<'EOF'
+#!/usr/bin/env bash
+format='${Package}\n' status=0
+for arg; do
+  case $arg in
+    -f=* | --showformat=*) format=${arg#*=} ;;
+    -*) ;;
+    *)
+      if grep -qx -- "$arg" "$PACKAGE_SETS_STATE/installed"; then
+        line=${format//'${Package}'/$arg}
+        line=${line//'${Status}'/install ok installed}
+        printf '%b' "$line"
+      else
+        echo "dpkg-query: no packages found matching $arg" >&2
+        status=1
+      fi
+      ;;
+  esac
+done
+exit "$status"
+EOF
+# apt-get: writes down each call; "install" marks its packages installed.
+cat >"$bin/apt-get" <<'EOF'
+#!/usr/bin/env bash
+echo "$*" >>"$PACKAGE_SETS_STATE/apt-get.log"
+install=false
+for arg; do
+  case $arg in
+    install) install=true ;;
+    -*) ;;
+    *) ! $install || echo "$arg" >>"$PACKAGE_SETS_STATE/installed" ;;
+  esac
+done
+EOF
+cat >"$bin/sudo" <<'EOF'
+#!/usr/bin/env bash
+exec "$@"
+EOF
+# The font is in place, so npm must not be called; cmake ends the build at its start.
+cat >"$bin/npm" <<'EOF'
+#!/usr/bin/env bash
+echo "npm $*" >>"$PACKAGE_SETS_STATE/unexpected.log"
+exit 1
+EOF
+cat >"$bin/cmake" <<'EOF'
+#!/usr/bin/env bash
+echo "$*" >>"$PACKAGE_SETS_STATE/cmake.log"
+exit 1
+EOF
+chmod +x "$bin"/*
+
+# A fresh machine: nothing installed, a fresh copy of the scripts.
+fresh() {
+  rm -rf "$PACKAGE_SETS_STATE" "$work/tree"
+  mkdir -p "$PACKAGE_SETS_STATE" "$work/tree"
+  : >"$PACKAGE_SETS_STATE/installed"
+  cp -r "$src/scripts" "$work/tree/"
+  local font=$work/tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf
+  mkdir -p "$(dirname "$font")"
+  : >"$font"
+}
+
+# run NAME SCRIPT [ARG...]: runs it; $asked is what it asked apt-get to install,
+# $out its output.
+run() {
+  local name=$1 script=$2
+  shift 2
+  rm -f "$PACKAGE_SETS_STATE/apt-get.log" "$PACKAGE_SETS_STATE/cmake.log"
+  out=$(PATH="$bin:$PATH" "$work/tree/scripts/$script" "$@" 2>&1 </dev/null)
+  echo "== $name"
+  echo "$out"
+  asked=$(sed -n 's/^install //p' "$PACKAGE_SETS_STATE/apt-get.log" 2>/dev/null | tr ' ' '\n' | grep -v '^-')
+  [ -s "$PACKAGE_SETS_STATE/cmake.log" ] || fail "$name: it stopped before the build"
+  if [ -s "$PACKAGE_SETS_STATE/unexpected.log" ]; then
+    fail "$name: called $(cat "$PACKAGE_SETS_STATE/unexpected.log")"
+  fi
+}
+
+# asks NAME yes|no PACKAGE...: whether each of them was asked for.
+asks() {
+  local name=$1 want=$2 p
+  shift 2
+  for p; do
+    if grep -qx -- "$p" <<<"$asked"; then
+      [ "$want" = yes ] || fail "$name: asked for $p"
+    else
+      [ "$want" = no ] || fail "$name: did not ask for $p"
+    fi
+  done
+}
+
+# quiet NAME: asked apt-get nothing at all and said nothing of packages.
+quiet() {
+  [ ! -e "$PACKAGE_SETS_STATE/apt-get.log" ] || fail "$1: called apt-get: $(cat "$PACKAGE_SETS_STATE/apt-get.log")"
+  ! grep -q '^setup:' <<<"$out" || fail "$1: setup spoke: $(grep '^setup:' <<<"$out")"
+}
+
+fresh
+run "run.sh --demo, fresh" run.sh --demo
+asks "run.sh --demo, fresh" yes "${run_set[@]}"
+asks "run.sh --demo, fresh" no "${test_only[@]}"
+grep -qx "setup: installing packages: .*" <<<"$out" || fail "run.sh --demo, fresh: no line saying what it installs"
+run "run.sh again" run.sh
+quiet "run.sh again"
+run "test.sh after run.sh" test.sh
+asks "test.sh after run.sh" yes "${test_only[@]}"
+asks "test.sh after run.sh" no "${run_set[@]}"
+run "test.sh again" test.sh
+quiet "test.sh again"
+run "run.sh after test.sh" run.sh --demo
+quiet "run.sh after test.sh"
+
+fresh
+run "test.sh, fresh" test.sh
+asks "test.sh, fresh" yes "${run_set[@]}" "${test_only[@]}"
+
+exit "$failed"
