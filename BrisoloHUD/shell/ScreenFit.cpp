@@ -32,9 +32,8 @@ int shiftInto(int start, int length, int lo, int room)
 
 } // namespace
 
-QRect fit(const QRect& frame, int margin, const QList<QRect>& areas)
+std::optional<QRect> areaFor(const QRect& card, const QList<QRect>& areas)
 {
-    const QRect card = frame.adjusted(margin, margin, -margin, -margin);
     const QRect* best = nullptr;
     qint64 bestOverlap = 0;
     qint64 bestDistance = std::numeric_limits<qint64>::max();
@@ -49,6 +48,13 @@ QRect fit(const QRect& frame, int margin, const QList<QRect>& areas)
             bestDistance = d;
         }
     }
+    return best ? std::optional<QRect>(*best) : std::nullopt;
+}
+
+QRect fit(const QRect& frame, int margin, const QList<QRect>& areas)
+{
+    const QRect card = frame.adjusted(margin, margin, -margin, -margin);
+    const std::optional<QRect> best = areaFor(card, areas);
     if (!best)
         return frame;
     const int dx = shiftInto(card.x(), card.width(), best->x(), best->width());

@@ -6,9 +6,16 @@
 #include <QList>
 #include <QRect>
 
+#include <optional>
+
 namespace brisolo {
 
 namespace screenfit {
+
+// The screen area a card belongs to: the one it overlaps most, or the one
+// whose centre is nearest when it overlaps none. Empty areas do not count;
+// nothing when none is left.
+std::optional<QRect> areaFor(const QRect& card, const QList<QRect>& areas);
 
 // `frame` moved the least so that its card (the frame less `margin` on every
 // side) lies inside one of `areas`: the one the card overlaps most, or the

@@ -15,8 +15,7 @@ inline constexpr int kReach = 24;
 // ...to exactly this far from it.
 inline constexpr int kGap = 16;
 
-// `card` snapped within the area it overlaps most (the nearest when it
-// overlaps none): each of its edges within kReach of that area's matching
+// `card` snapped within its area (screenfit::areaFor): each of its edges within kReach of that area's matching
 // edge moves to kGap from it, both at a corner; where both edges of one axis
 // are near, the nearer one wins. Elsewhere, or without areas, `card` as it is.
 QRect toEdges(const QRect& card, const QList<QRect>& areas);
