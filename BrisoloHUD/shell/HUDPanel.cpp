@@ -19,6 +19,19 @@
 
 namespace brisolo {
 
+namespace {
+
+// Every screen less its panels and docks.
+QList<QRect> availableAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
+} // namespace
+
 HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint),
@@ -162,12 +175,9 @@ void HUDPanel::endDrag()
     if (!dragged)
         return;
     if (desktop_->placesWindows()) {
-        QList<QRect> areas;
-        for (const QScreen* screen : QGuiApplication::screens())
-            areas << screen->availableGeometry();
         const int m = int(Panel::kMargin);
         const QRect card = geometry().adjusted(m, m, -m, -m);
-        move(snap::toEdges(card, areas).topLeft() - QPoint(m, m));
+        move(snap::toEdges(card, availableAreas()).topLeft() - QPoint(m, m));
     }
     reportMove();
 }
@@ -245,10 +255,7 @@ QRect HUDPanel::onScreen(const QRect& frame) const
 {
     if (!desktop_->keepsWindowsOnScreen())
         return frame;
-    QList<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        areas << screen->availableGeometry();
-    return screenfit::fit(frame, int(Panel::kMargin), areas);
+    return screenfit::fit(frame, int(Panel::kMargin), availableAreas());
 }
 
 void HUDPanel::keepOnScreens()
