@@ -2,11 +2,24 @@
 
 #include "feed/SystemLog.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 namespace brisolo {
+
+namespace {
+
+// One connection's far end; unique among the open connections to one port.
+template <typename Socket>
+QString peerOf(const Socket* s)
+{
+    return s->peerAddress().toString() + QLatin1Char(' ') + QString::number(s->peerPort());
+}
+
+} // namespace
 
 Server::Server(OnState onState, quint16 port, QObject* parent)
     : QObject(parent), port_(port), onState_(std::move(onState))
@@ -16,23 +29,38 @@ Server::Server(OnState onState, quint16 port, QObject* parent)
 bool Server::start()
 {
     // Loopback only: nothing off this computer can reach the feed. Qt sets
-    // SO_REUSEADDR, answers pings by itself and accepts any request path.
-    auto* listener = new QWebSocketServer(QStringLiteral("brisolo-hud"), QWebSocketServer::NonSecureMode, this);
-    if (!listener->listen(QHostAddress::LocalHost, port_)) {
-        logError(QStringLiteral("Brisolo HUD: cannot listen on %1: %2").arg(port_).arg(listener->errorString()));
-        delete listener;
+    // SO_REUSEADDR on the listener; the WebSocket layer answers pings by
+    // itself and accepts any request path.
+    auto* tcp = new QTcpServer(this);
+    if (!tcp->listen(QHostAddress::LocalHost, port_)) {
+        logError(QStringLiteral("Brisolo HUD: cannot listen on %1: %2").arg(port_).arg(tcp->errorString()));
+        delete tcp;
         return false;
     }
-    connect(listener, &QWebSocketServer::newConnection, this, &Server::accept);
-    listener_ = listener;
+    tcp_ = tcp;
+    handshakes_ = new QWebSocketServer(QStringLiteral("brisolo-hud"), QWebSocketServer::NonSecureMode, this);
+    connect(tcp_, &QTcpServer::newConnection, this, &Server::connectTcp);
+    connect(handshakes_, &QWebSocketServer::newConnection, this, &Server::accept);
     return true;
+}
+
+void Server::connectTcp()
+{
+    while (QTcpSocket* transport = tcp_->nextPendingConnection()) {
+        limitUnread(transport);
+        limitHandshake(transport);
+        // The WebSocket server takes the socket over, and deletes it when done.
+        handshakes_->handleConnection(transport);
+    }
 }
 
 void Server::accept()
 {
-    while (QWebSocket* socket = listener_->nextPendingConnection()) {
+    while (QWebSocket* socket = handshakes_->nextPendingConnection()) {
         // Owned by the Server so none outlives it; deleted as soon as it ends.
         socket->setParent(this);
+        upgraded_.insert(peerOf(socket));
+        connect(socket, &QObject::destroyed, this, [this, peer = peerOf(socket)] { upgraded_.remove(peer); });
         // Qt's own limit is about 2 GiB, enough for one peer to exhaust memory.
         // Past this size Qt closes that connection alone with code 1009.
         socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
@@ -48,32 +76,37 @@ void Server::accept()
                 [this, socket](const QByteArray& bytes) { receive(socket, bytes); });
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        limitUnread(socket);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
     }
 }
 
-void Server::limitUnread(QWebSocket* socket)
+void Server::limitUnread(QTcpSocket* transport)
 {
     // Qt answers every ping itself and keeps each answer until the peer reads
     // it, without limit: a peer that sends pings and never reads would make
     // this program's memory grow as fast as it sends. Qt says nothing when a
-    // ping comes in, but the TCP socket underneath does, and Qt keeps that
-    // socket under the listener (the hostile-peer test fails should a later
-    // Qt keep it elsewhere).
-    const auto transports = listener_->findChildren<QTcpSocket*>();
-    for (QTcpSocket* transport : transports) {
-        if (transport->state() != QAbstractSocket::ConnectedState || transport->peerPort() != socket->peerPort()
-            || transport->peerAddress() != socket->peerAddress())
-            continue;
-        connect(transport, &QIODevice::readyRead, socket, [socket] {
-            if (socket->bytesToWrite() > kMaxUnreadBytes)
-                socket->abort();
-        });
-        return;
-    }
+    // ping comes in, but the TCP socket underneath sees every byte arrive,
+    // and what waits to be written is its own count.
+    connect(transport, &QIODevice::readyRead, transport, [transport] {
+        if (transport->bytesToWrite() > kMaxUnreadBytes)
+            transport->abort();
+    });
+}
+
+void Server::limitHandshake(QTcpSocket* transport)
+{
+    // A WebSocket server times out openings only on connections it accepted
+    // itself; handed one, it would wait for ever on a peer that never ends
+    // its request. The timer goes with the socket.
+    auto* timeout = new QTimer(transport);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, transport, [this, transport] {
+        if (!upgraded_.contains(peerOf(transport)))
+            transport->abort();
+    });
+    timeout->start(handshakes_->handshakeTimeoutMS());
 }
 
 void Server::receive(QWebSocket*, const QByteArray& payload)

@@ -6,9 +6,13 @@
 #include "feed/RideState.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 
+class QTcpServer;
+class QTcpSocket;
 class QWebSocketServer;
 class QWebSocket;
 
@@ -37,13 +41,24 @@ public:
     quint16 port() const { return port_; }
 
 private:
+    // A TCP connection came: guarded, then handed to the WebSocket handshake.
+    void connectTcp();
+    // A WebSocket is open.
     void accept();
-    void limitUnread(QWebSocket* socket);
+    void limitUnread(QTcpSocket* transport);
+    // Closes a connection that has not become a WebSocket in time.
+    void limitHandshake(QTcpSocket* transport);
     void receive(QWebSocket* socket, const QByteArray& payload);
 
     quint16 port_;
     OnState onState_;
-    QWebSocketServer* listener_ = nullptr;
+    // The TCP listener is ours, so each connection's socket is known before
+    // the WebSocket layer takes it; the WebSocket server only shakes hands.
+    QTcpServer* tcp_ = nullptr;
+    QWebSocketServer* handshakes_ = nullptr;
+    // The peers ("address port") whose connections became WebSockets and are
+    // still open.
+    QSet<QString> upgraded_;
 };
 
 } // namespace brisolo
