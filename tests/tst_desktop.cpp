@@ -168,8 +168,15 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     // No window manager manages it: no taskbar entry, no workspace of its own.
     QVERIFY(hud->overrideRedirect);
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
-    const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
-    QVERIFY2(cardLightness(shot, *hud) < 128, "the HUD's dark card is above the white window");
+    // Mapped is not yet painted: a translucent window shows nothing until its
+    // first paint reaches the screen, later still on a busy machine.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
+                     return cardLightness(shot, *hud) < 128;
+                 },
+                 5000),
+             "the HUD's dark card is not above the white window");
 
     // Still there on another workspace.
     desk_->run("wmctrl", {"-s", "1"});
