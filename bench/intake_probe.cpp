@@ -45,8 +45,14 @@ int main(int argc, char** argv)
     }
     App app;
     app.launch();
+    // Measured on the X11 window (Xvfb has no Wayland compositor).
+    auto* panel = dynamic_cast<HUDPanel*>(app.panel());
+    if (!panel) {
+        std::fprintf(stderr, "intake_probe: the HUD is not an X11 window here\n");
+        return 2;
+    }
     PaintCounter counter;
-    app.panel()->installEventFilter(&counter);
+    panel->installEventFilter(&counter);
 
     QProcess flood;
     flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -66,8 +72,8 @@ int main(int argc, char** argv)
         lastPaints = counter.paints;
         lastSampleNs = now;
         // A right press posted behind the flood: how long until the menu opens?
-        QMenu* menu = app.panel()->contextMenu();
-        if (!menu || !app.panel()->isVisible())
+        QMenu* menu = panel->contextMenu();
+        if (!menu || !panel->isVisible())
             return;
         auto* waited = new QElapsedTimer;
         waited->start();
@@ -79,8 +85,8 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, menu, &QMenu::close);
         });
         const QPointF local(40, 40);
-        QCoreApplication::postEvent(app.panel(),
-                                    new QMouseEvent(QEvent::MouseButtonPress, local, app.panel()->mapToGlobal(local),
+        QCoreApplication::postEvent(panel,
+                                    new QMouseEvent(QEvent::MouseButtonPress, local, panel->mapToGlobal(local),
                                                     Qt::RightButton, Qt::RightButton, Qt::NoModifier));
     });
 

@@ -3,7 +3,7 @@
 #include "feed/Server.h"
 #include "shell/BicyclistIcon.h"
 #include "shell/Commands.h"
-#include "shell/HUDPanel.h"
+#include "shell/Card.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Origin.h"
 #include "shell/StatusMenu.h"
@@ -25,7 +25,7 @@ App::~App() = default;
 
 void App::launch()
 {
-    panel_ = std::make_unique<HUDPanel>(model_);
+    panel_ = makeCard(model_);
     intake_ = std::make_unique<Intake>(model_, *panel_);
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
     placePanel();
@@ -75,9 +75,9 @@ void App::placePanel()
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect available = primary ? primary->availableGeometry() : QRect();
 
-    const QSize size = panel_->size();
+    const QSize size = panel_->geometry().size();
     if (const auto corner = origin::place(store_.value(QStringLiteral("origin")), size, screens, available))
-        panel_->move(origin::frameAt(*corner, size).topLeft());
+        panel_->setGeometry(origin::frameAt(*corner, size));
 
     // Registered after placing, so placing writes nothing.
     panel_->reportMoves([this](QPoint corner) { store_.setValue(QStringLiteral("origin"), origin::format(corner)); });

@@ -19,7 +19,7 @@ class QSystemTrayIcon;
 namespace brisolo {
 
 class Commands;
-class HUDPanel;
+class Card;
 class Intake;
 class Server;
 
@@ -39,7 +39,7 @@ public:
     void toggle();
     void setLocked(bool locked);
 
-    HUDPanel* panel() const { return panel_.get(); }
+    Card* panel() const { return panel_.get(); }
 
 private:
     void placePanel();
@@ -50,7 +50,7 @@ private:
 
     SettingsStore store_;
     Model model_;
-    std::unique_ptr<HUDPanel> panel_;
+    std::unique_ptr<Card> panel_;
     std::unique_ptr<Intake> intake_;
     std::unique_ptr<Commands> commands_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;

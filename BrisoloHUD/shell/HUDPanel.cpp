@@ -130,20 +130,14 @@ void HUDPanel::paintEvent(QPaintEvent* e)
 
 void HUDPanel::mousePressEvent(QMouseEvent* e)
 {
-    const bool menuPress = e->button() == Qt::RightButton
-                           || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier));
-    if (menuPress && contextMenu_) {
+    if (opensMenu(e->button(), e->modifiers()) && contextMenu_) {
         endDrag();
         contextMenu_->popup(e->globalPosition().toPoint());
         e->accept();
         return;
     }
-    if (e->button() == Qt::LeftButton) {
-        pressed_ = true;
-        dragging_ = false;
-        pressAt_ = e->globalPosition().toPoint();
-        startPos_ = pos();
-    }
+    if (e->button() == Qt::LeftButton)
+        drag_.press(e->globalPosition().toPoint(), pos());
     e->accept();
 }
 
@@ -151,15 +145,12 @@ void HUDPanel::mouseMoveEvent(QMouseEvent* e)
 {
     // Moved by hand: asking the window manager to move it on the press left
     // openbox dragging it after a plain click.
-    if (!pressed_ || !(e->buttons() & Qt::LeftButton)) {
+    if (!drag_.pressed() || !(e->buttons() & Qt::LeftButton)) {
         endDrag(); // the release went elsewhere
         return;
     }
-    const QPoint delta = e->globalPosition().toPoint() - pressAt_;
-    if (!dragging_ && delta.manhattanLength() < QApplication::startDragDistance())
-        return;
-    dragging_ = true;
-    move(onScreen(QRect(startPos_ + delta, size())).topLeft());
+    if (const auto at = drag_.follow(e->globalPosition().toPoint(), QApplication::startDragDistance()))
+        move(onScreen(QRect(*at, size())).topLeft());
 }
 
 void HUDPanel::mouseReleaseEvent(QMouseEvent* e)
@@ -170,9 +161,7 @@ void HUDPanel::mouseReleaseEvent(QMouseEvent* e)
 
 void HUDPanel::endDrag()
 {
-    const bool dragged = dragging_;
-    pressed_ = dragging_ = false;
-    if (!dragged)
+    if (!drag_.end())
         return;
     if (desktop_->placesWindows()) {
         const int m = int(Panel::kMargin);
@@ -203,7 +192,7 @@ void HUDPanel::moveEvent(QMoveEvent* e)
     QWidget::moveEvent(e);
     // A drag reports once, where it ends, rather than a settings write for
     // every pointer motion.
-    if (!dragging_)
+    if (!drag_.dragging())
         reportMove();
 }
 

@@ -11,8 +11,9 @@
 // ends near a screen's edge snaps to it.
 #pragma once
 
+#include "shell/Card.h"
 #include "shell/Desktop.h"
-#include "state/HudWindow.h"
+#include "shell/Drag.h"
 #include "views/Panel.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ namespace brisolo {
 
 class Model;
 
-class HUDPanel : public QWidget, public HudWindow {
+class HUDPanel : public QWidget, public Card {
     Q_OBJECT
 public:
     // The size the window has until the first update fits it.
@@ -42,15 +43,10 @@ public:
     explicit HUDPanel(Model& model, std::unique_ptr<Desktop> desktop = nullptr);
     ~HUDPanel() override;
 
-    // Replaces the menu popped up on the window; the window owns it.
-    void setContextMenu(std::unique_ptr<QMenu> menu);
-    QMenu* contextMenu() const { return contextMenu_.get(); }
-
-    // From now on every move calls onMoved with the frame's new bottom-left
-    // corner, when it differs from the last one reported or placed; a drag
-    // calls it once, when it ends. Never where the window's position means
-    // nothing (a Wayland platform), so nothing stores a place it never had.
-    void reportMoves(std::function<void(QPoint)> onMoved);
+    void setContextMenu(std::unique_ptr<QMenu> menu) override;
+    QMenu* contextMenu() const override { return contextMenu_.get(); }
+    // Never on a Wayland platform, where the window's position means nothing.
+    void reportMoves(std::function<void(QPoint)> onMoved) override;
 
     // The window's own show, hide and geometry calls, with what the HUD adds
     // to them: kept above when shown, its menu closed when hidden, kept on a
@@ -97,11 +93,7 @@ private:
     bool opaqueCard_ = false;
     bool pointerPassesThrough_ = false;
 
-    // A left press starts a possible drag; it moves only past the drag distance.
-    bool pressed_ = false;
-    bool dragging_ = false;
-    QPoint pressAt_;
-    QPoint startPos_;
+    Drag drag_;
 };
 
 } // namespace brisolo

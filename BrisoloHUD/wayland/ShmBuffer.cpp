@@ -1,0 +1,65 @@
+#include "wayland/ShmBuffer.h"
+
+#include <wayland-client.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace wayland {
+
+namespace {
+
+void released(void* data, wl_buffer*)
+{
+    auto* b = static_cast<ShmBuffer*>(data);
+    b->busy = false;
+    if (b->onRelease)
+        b->onRelease();
+}
+
+constexpr wl_buffer_listener kListener{&released};
+
+} // namespace
+
+std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, QSize pixels)
+{
+    if (pixels.isEmpty())
+        return nullptr;
+    const int stride = pixels.width() * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(pixels.height());
+    const int fd = memfd_create("brisolo-hud-card", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (ftruncate(fd, off_t(bytes)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<ShmBuffer> b(new ShmBuffer);
+    b->data_ = data;
+    b->bytes_ = bytes;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(bytes));
+    // Premultiplied ARGB in native byte order is what wl_shm calls ARGB8888.
+    b->buffer_ = wl_shm_pool_create_buffer(pool, 0, pixels.width(), pixels.height(), stride, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(b->buffer_, &kListener, b.get());
+    b->image_ = QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), stride,
+                       QImage::Format_ARGB32_Premultiplied);
+    b->stale = QRegion(0, 0, 1 << 20, 1 << 20); // nothing drawn yet
+    return b;
+}
+
+ShmBuffer::~ShmBuffer()
+{
+    if (buffer_)
+        wl_buffer_destroy(buffer_);
+    if (data_)
+        munmap(data_, bytes_);
+}
+
+} // namespace wayland
