@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 # Building and running the programs (and npm, below): all a rider's machine gets.
 run_packages=(
   build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
+  # the card's own Wayland connection: the client library, wayland-scanner and the protocols' descriptions
+  libwayland-dev wayland-protocols
   # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
   qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
 )
@@ -21,6 +23,9 @@ test_packages=(
   # the window managers the HUD is checked under, and the session bus three of them need
   fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
+  # the card on Wayland compositors' overlay layer: headless sway and KWin with XWayland, their
+  # screenshots, a native full-screen window (GTK) and xhost to let the tests into sway's XWayland
+  sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   # the package and the distribution's own checks of it; unshare for the offline first run
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux
   # sanitizers and fuzzing

@@ -35,4 +35,4 @@ if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
 fi
 
 # Debian's own python3, which has the GObject bindings for the D-Bus calls.
-exec /usr/bin/python3 scripts/wayland_desktops.py "$@"
+exec /usr/bin/python3 tests/wayland/desktops.py "$@"

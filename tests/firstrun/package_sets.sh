@@ -17,9 +17,11 @@ fail() {
 
 # What a rider's machine must get, and what only the tests may bring.
 run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev qt6-qpa-plugins
-  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev fonts-inter fonts-noto-color-emoji)
+  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev libwayland-dev wayland-protocols fonts-inter
+  fonts-noto-color-emoji)
 test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
-  xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets dpkg-dev file
+  xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets sway kwin-wayland xwayland
+  grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils dpkg-dev file
   appstream desktop-file-utils lintian man-db util-linux clang libclang-rt-14-dev)
 
 work=$(mktemp -d)

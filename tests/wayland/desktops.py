@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""The desktop checks of tests/tst_windowmanagers.cpp, run under headless Wayland
-compositors through XWayland. Started by scripts/wayland-desktops.sh, which
-installs what this needs; see there for usage."""
+"""Headless Wayland compositors for the desktop tests (sway, kwin_wayland, GNOME
+Shell): starting them, their screenshots and pointers. Run as a program, the
+desktop checks of tests/tst_windowmanagers.cpp with the HUD as an X11 window
+through XWayland (scripts/wayland-desktops.sh, on demand, installs what this
+needs; see there for usage). tests/wayland/layer_card.py, in CI, uses it for
+the card on the compositors' overlay layer."""
 
 import fcntl
 import glob
@@ -17,7 +20,7 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.abspath(os.environ.get("BRISOLO_BUILD_DIR", os.path.join(ROOT, "build")))
 SHOTS = os.path.join(BUILD, "wayland-desktops")
 PORT_LOCK = "/tmp/brisolo-port.lock"
@@ -99,8 +102,10 @@ class Compositor:
     shot_method = ""
     workspace_method = ""
 
-    def __init__(self, work):
+    def __init__(self, work, scale=1):
         self.work = work
+        # Output scale; the logical size stays WIDTH x HEIGHT.
+        self.scale = scale
         self.proc = None
         self.log = open(os.path.join(work, self.name + ".log"), "w")
         self.runtime = os.path.join(work, "run")
@@ -182,7 +187,8 @@ class Sway(Compositor):
         display_file = os.path.join(self.runtime, "display")
         config = os.path.join(self.work, "sway.config")
         with open(config, "w") as f:
-            f.write("output HEADLESS-1 mode %dx%d position 0 0\n" % (WIDTH, HEIGHT))
+            f.write("output HEADLESS-1 mode %dx%d position 0 0 scale %g\n"
+                    % (WIDTH * self.scale, HEIGHT * self.scale, self.scale))
             f.write("xwayland force\n")
             # Its Xwayland lets only its own user in; the checks run as root.
             f.write("exec xhost +si:localuser:root && echo $DISPLAY > %s\n" % display_file)
@@ -201,7 +207,9 @@ class Sway(Compositor):
     def screenshot(self, path):
         env = self.base_env()
         env.update(self.env)
-        return subprocess.run(["grim", path], env=env, capture_output=True, timeout=20).returncode == 0
+        # At the output's own resolution.
+        return subprocess.run(["grim", "-s", "%g" % self.scale, path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
 
     def swaymsg(self, *args):
         env = self.base_env()
@@ -211,6 +219,20 @@ class Sway(Compositor):
     def switch_workspace(self, desk):
         self.swaymsg("workspace", "2")
         return wait_for(lambda: self.focused_workspace() == "2", 5)
+
+    def focused_window(self):
+        """The title of the window with the keyboard focus, or None."""
+        import json
+        try:
+            stack = [json.loads(self.swaymsg("-t", "get_tree", "-r"))]
+        except ValueError:
+            return None
+        while stack:
+            node = stack.pop()
+            if node.get("focused") and node.get("type") in ("con", "floating_con"):
+                return node.get("name")
+            stack += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None
 
     def focused_workspace(self):
         import json
@@ -233,9 +255,11 @@ class KWin(Compositor):
         shutil.copy(shutil.which("kwin_wayland"), binary)
         env_file = os.path.join(self.work, "session.env")
         env = self.base_env()
-        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
-        self.popen(["dbus-run-session", "--", binary, "--virtual", "--xwayland", "--width", str(WIDTH),
-                    "--height", str(HEIGHT), "--socket", "wayland-brisolo",
+        # Screenshots and the fake pointer device are for privileged clients only.
+        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        self.popen(["dbus-run-session", "--", binary, "--virtual", "--xwayland", "--width", str(int(WIDTH * self.scale)),
+                    "--height", str(int(HEIGHT * self.scale)), "--scale", "%g" % self.scale,
+                    "--socket", "wayland-brisolo",
                     "sh -c 'env > %s.tmp && mv %s.tmp %s && exec sleep 100000'" % (env_file, env_file, env_file)],
                    env)
         if not wait_for(lambda: os.path.exists(env_file), 30):
@@ -257,6 +281,43 @@ class KWin(Compositor):
         except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
             log("kwin screenshot:", e)
             return False
+
+    def native_screenshot(self, path):
+        """The active output at its own resolution (ScreenShot2), as a PNG."""
+        from gi.repository import Gio, GLib
+        r, w = os.pipe()
+        fds = Gio.UnixFDList.new()
+        fds.append(w)
+        os.close(w)
+        try:
+            reply, _ = self.bus.call_with_unix_fd_list_sync(
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureActiveScreen",
+                GLib.Variant("(a{sv}h)", ({"native-resolution": GLib.Variant("b", True)}, 0)), None, 0, 10000, fds, None)
+        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
+            os.close(r)
+            log("kwin screenshot:", e)
+            return False
+        # The call's own copy of the write end stays open here: read what the
+        # picture needs rather than to the end.
+        for fd in fds.steal_fds():
+            os.close(fd)
+        meta = reply.unpack()[0]
+        want = meta["stride"] * meta["height"]
+        data = b""
+        with os.fdopen(r, "rb") as f:
+            while len(data) < want:
+                chunk = f.read(want - len(data))
+                if not chunk:
+                    break
+                data += chunk
+        raw = path + ".raw"
+        with open(raw, "wb") as f:
+            f.write(data)
+        # QImage formats 4, 5, 6: (A)RGB32 in native byte order, that is BGRA.
+        ok = subprocess.run(["convert", "-size", "%dx%d" % (meta["width"], meta["height"]), "-depth", "8",
+                             "bgra:" + raw, "-alpha", "off", path], capture_output=True).returncode == 0
+        os.remove(raw)
+        return ok
 
     def prepare(self, desk):
         # KWin starts with one virtual desktop.
@@ -414,6 +475,50 @@ class VirtualPointer:
     def button(self, pressed, button=BTN_LEFT):
         self.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
         self.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.roundtrip()
+
+
+class FakePointer(VirtualPointer):
+    """A pointer device through KWin's fake-input protocol, on the raw wire:
+    one absolute move to start from, then relative motion, as a hand makes."""
+
+    def __init__(self, display_path, width, height):  # noqa: D107 - pylint: disable=super-init-not-called
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(display_path)
+        self.size = (width, height)
+        self.at = None
+        self.next_id = 2
+        self.buf = b""
+        registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", registry))
+        found = {}
+        for obj, op, body in self.roundtrip():
+            if obj == registry and op == 0:
+                name, n = struct.unpack_from("<II", body)
+                found[body[8:8 + n - 1].decode()] = (name, struct.unpack_from("<I", body, 8 + n + (-n % 4))[0])
+        if "org_kde_kwin_fake_input" not in found:
+            raise RuntimeError("no org_kde_kwin_fake_input")
+        name, version = found["org_kde_kwin_fake_input"]
+        self.pointer = self.new_id()
+        self.send(registry, 0, struct.pack("<I", name) + self.string("org_kde_kwin_fake_input")
+                  + struct.pack("<II", min(version, 4), self.pointer))
+        self.send(self.pointer, 0, self.string("brisolo tests") + self.string("drives the pointer"))
+        self.roundtrip()
+
+    @staticmethod
+    def fixed(v):
+        return struct.pack("<i", int(round(v * 256)))
+
+    def move(self, x, y):
+        if self.at is None:
+            self.send(self.pointer, 9, self.fixed(x) + self.fixed(y))  # pointer_motion_absolute
+        else:
+            self.send(self.pointer, 1, self.fixed(x - self.at[0]) + self.fixed(y - self.at[1]))  # pointer_motion
+        self.at = (x, y)
+        self.roundtrip()
+
+    def button(self, pressed, button=BTN_LEFT):
+        self.send(self.pointer, 2, struct.pack("<II", button, 1 if pressed else 0))
         self.roundtrip()
 
 
@@ -689,6 +794,8 @@ def check(comp, work):
             if not wait_for(port_free, 30):
                 notes.append("port 47629 stayed busy")
                 return row
+            # These rows are about the X11 window through XWayland.
+            hud_env["BRISOLO_HUD_CARD"] = "x11"
             desk.spawn([os.path.join(BUILD, "brisolo-hud")], env=hud_env, log_name="hud.log")
             desk.spawn([os.path.join(BUILD, "brisolo-sim"), "--rate", "2"], log_name="sim.log")
             panel = wait_for(desk.hud_panel, 15)

@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""The card as a surface on the compositor's overlay layer, under headless sway
+(scale 1 and 2) and kwin_wayland (scale 1 and 1.5), each with XWayland: the HUD
+chooses the layer surface by itself; the card shows above a focused full-screen
+native window and a full-screen X11 window, on another workspace, drawn at the
+output's scale (the compositor's own screenshot equals the toolkit's drawing at
+that scale); a drag moves it by the pointer's delta; a right click opens the
+menu beside it, uncovered, and its "Lock in place" works.
+
+  layer_card.py BUILD_DIR [sway:1 sway:2 kwin:1 kwin:1.5]
+
+Run as root (sway runs as an unprivileged user). Exit status 0 when every row
+passes; each failure is printed with what was seen, and its work folder kept."""
+
+import asyncio
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktops as d  # noqa: E402
+
+import websockets  # noqa: E402
+
+# One ride update as the training application sends it, repeated so the HUD
+# never sees the ride end.
+UPDATE = {"cad": "90", "cadAvg": "avg 89", "cadTarget": "", "dist": "5.30", "hr": "152", "hrAvg": "avg 141",
+          "left": "1:00", "next": "150 W", "paused": False, "power": 196, "powerCls": "c-ok",
+          "powerColor": "#22c55e", "speed": "34.5", "stepF": 0.75, "stepLeft": 60, "target": "200",
+          "time": "10:00", "wbalF": 1, "wbalKj": "20.0", "wbalLevel": "ok", "wkg": "2.6 W/kg · 80% FTP",
+          "workout": True, "zone": "Z3", "zoneColor": "#22c55e"}
+# The card's bottom-left corner at start (logical), and the drag.
+ORIGIN = (300, 700)
+DRAG = (-150, -100)
+# Root mean square difference (0..1) between the card on screen and the
+# toolkit's drawing. Measured: 0.000-0.004 for the native card; the X11 card
+# through XWayland, enlarged by the compositor: 0.05 and more.
+MOST_RMSE = 0.02
+
+
+class Feed(threading.Thread):
+    """Sends UPDATE twice a second to the HUD, reconnecting while it starts."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.stop = threading.Event()
+
+    def run(self):
+        asyncio.run(self.ride())
+
+    async def ride(self):
+        while not self.stop.is_set():
+            try:
+                async with websockets.connect("ws://127.0.0.1:47629/", open_timeout=2) as ws:
+                    while not self.stop.is_set():
+                        await ws.send(json.dumps(UPDATE))
+                        await asyncio.sleep(0.5)
+            except (OSError, websockets.exceptions.WebSocketException, asyncio.TimeoutError):
+                await asyncio.sleep(0.2)
+
+
+def shot(comp, desk, name):
+    path = os.path.join(desk.work, name + ".png")
+    ok = comp.native_screenshot(path) if isinstance(comp, d.KWin) else comp.screenshot(path)
+    return path if ok and os.path.exists(path) else None
+
+
+def rmse(a, b):
+    out = subprocess.run(["compare", "-metric", "RMSE", a, b, "null:"], capture_output=True, text=True).stderr
+    try:
+        return float(out.split("(")[1].split(")")[0])
+    except (IndexError, ValueError):
+        return 1.0
+
+
+def crop(path, rect, scale, out):
+    x, y, w, h = rect
+    px = [int(round(v * scale)) for v in (x, y)]
+    size = [int(round(v * scale)) for v in (w, h)]
+    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (size[0], size[1], px[0], px[1]), "+repage",
+                    "-alpha", "off", out], check=True)
+    return out
+
+
+def stored_origin(home):
+    try:
+        with open(os.path.join(home, ".config", "brisolo-hud", "settings.json")) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def row(kind, scale, build):
+    """Runs one compositor at one scale; returns the failures seen."""
+    failures = []
+    notes = []
+    work = tempfile.mkdtemp(prefix="brisolo-layer-%s-%g-" % (kind, scale))
+    comp = (d.Sway if kind == "sway" else d.KWin)(work, scale)
+    feed = Feed()
+    desk = None
+    try:
+        if not comp.start():
+            return ["%s did not start: %s" % (kind, comp.tail())], work, notes
+        desk = d.Desk(comp, work)
+        if kind == "kwin":
+            comp.prepare(desk)
+        home = os.path.join(work, "home")
+        os.makedirs(os.path.join(home, ".config", "brisolo-hud"))
+        with open(os.path.join(home, ".config", "brisolo-hud", "settings.json"), "w") as f:
+            json.dump({"origin": "{%d, %d}" % ORIGIN}, f)
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+
+        # The reference: the toolkit's drawing at this scale over the native window's colour.
+        update_file = os.path.join(work, "update.json")
+        with open(update_file, "w") as f:
+            json.dump(UPDATE, f)
+        reference = os.path.join(work, "reference.png")
+        size = subprocess.run([os.path.join(build, "tests", "card_picture"), update_file, "%g" % scale,
+                               d.NATIVE_BG, reference], capture_output=True, text=True, check=True).stdout.split()
+        w, h = int(size[0]), int(size[1])
+        card = (ORIGIN[0], ORIGIN[1] - h, w, h)
+
+        # A native full-screen window, focused.
+        native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
+        native_env.pop("DISPLAY", None)
+        desk.spawn(["/usr/bin/python3", "-c", d.NATIVE_WINDOW], env=native_env, log_name="native.log")
+        time.sleep(1.5)
+
+        hud_env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+        hud_env.pop("BRISOLO_HUD_CARD", None)
+        hud_env.pop("XDG_CONFIG_HOME", None)
+        desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env, log_name="hud.log")
+        feed.start()
+
+        # Drawn at the output's scale, where it was placed, above the native window.
+        best = [1.0, None]
+
+        def crisp():
+            path = shot(comp, desk, "card")
+            if not path:
+                return False
+            best[:] = [rmse(reference, crop(path, card, scale, os.path.join(work, "card-crop.png"))), path]
+            return best[0] <= MOST_RMSE
+        if not d.wait_for(crisp, 15, 0.5):
+            failures.append("the card on screen differs from the toolkit's drawing at scale %g: RMSE %.4f "
+                            "(at most %.2f; %s)" % (scale, best[0], MOST_RMSE, best[1]))
+        notes.append("card vs drawing RMSE %.4f" % best[0])
+        if desk.hud_panel():
+            failures.append("the HUD made an X11 window, not a layer surface")
+
+        # Pointer: the compositor's own (a virtual device), so it decides who gets it.
+        try:
+            if kind == "sway":
+                pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+                for _ in range(3):  # the first motions of a new device may land elsewhere
+                    pointer.move(10, 10)
+                    time.sleep(0.1)
+            else:
+                pointer = d.FakePointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+                pointer.move(10, 10)
+        except (OSError, RuntimeError) as e:
+            failures.append("no pointer device: %s" % e)
+            return failures, work, notes
+
+        def glide(to, steps=12):
+            x0, y0 = pointer.at
+            for i in range(1, steps + 1):
+                pointer.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
+                time.sleep(0.02)
+
+        # A drag moves it by the pointer's delta; the place is stored.
+        centre = (card[0] + w // 2, card[1] + h // 2)
+        glide(centre)
+        time.sleep(0.2)
+        pointer.button(True)
+        glide((centre[0] + DRAG[0], centre[1] + DRAG[1]))
+        pointer.button(False)
+        want = "{%d, %d}" % (ORIGIN[0] + DRAG[0], ORIGIN[1] + DRAG[1])
+        if not d.wait_for(lambda: stored_origin(home).get("origin") == want, 5):
+            failures.append("after a drag by %s the stored corner is %s, not %s"
+                            % (DRAG, stored_origin(home).get("origin"), want))
+        card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
+        centre = (card[0] + w // 2, card[1] + h // 2)
+
+        # Still the native window's: a click or a drag on the card takes no focus.
+        if kind == "sway":
+            focused = comp.focused_window()
+            if focused != "native full-screen":
+                failures.append("after a drag on the card the focused window is %r" % focused)
+
+        # The right-click menu: open, beside the card (nothing covers it), and usable.
+        glide(centre, 4)
+        pointer.button(True, d.BTN_RIGHT)
+        pointer.button(False, d.BTN_RIGHT)
+        menu = d.wait_for(desk.popup_menu, 5)
+        if not menu:
+            failures.append("a right click on the card opened no menu")
+        else:
+            mx, my, mw, mh = menu["frame"]
+            inner = (card[0] + 12, card[1] + 12, w - 24, h - 24)
+            if mx < inner[0] + inner[2] and inner[0] < mx + mw and my < inner[1] + inner[3] and inner[1] < my + mh:
+                failures.append("the menu %s overlaps the card %s" % (menu["frame"], inner))
+            # "Lock in place" is the last item above the separator before "Quit".
+            glide((mx + mw // 2, my + mh - 40))
+            time.sleep(0.3)
+            pointer.button(True)
+            pointer.button(False)
+            if not d.wait_for(lambda: stored_origin(home).get("locked") is True, 5):
+                failures.append("clicking \u201cLock in place\u201d in the card's menu stored no lock (%s)"
+                                % stored_origin(home))
+
+        # Above a full-screen X11 window, then on another workspace.
+        xterm = desk.white_xterm("80x24+0+0")
+        if not xterm or not desk.fullscreen(xterm):
+            failures.append("no full-screen xterm")
+        else:
+            time.sleep(0.5)
+            path = shot(comp, desk, "above-x11")
+            lightness = d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255
+            if lightness > 100:
+                failures.append("the card is not above the full-screen X11 window (lightness %d, %s)"
+                                % (lightness, path))
+        if not comp.switch_workspace(desk):
+            failures.append("could not switch workspace")
+        else:
+            time.sleep(0.5)
+            path = shot(comp, desk, "other-workspace")
+            lightness = d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255
+            if lightness > 100:
+                failures.append("the card is not on the other workspace (lightness %d, %s)" % (lightness, path))
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if desk:
+            desk.close()
+        comp.stop()
+
+
+def main(argv):
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(argv[0])
+    rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5"]
+    failed = False
+    for spec in rows:
+        kind, _, scale = spec.partition(":")
+        t0 = time.monotonic()
+        failures, work, notes = row(kind, float(scale or 1), build)
+        seconds = time.monotonic() - t0
+        if failures:
+            failed = True
+            print("FAIL %s at scale %s (%d s; files in %s):" % (kind, scale, seconds, work))
+            for f in failures:
+                print("  - " + f)
+        else:
+            print("PASS %s at scale %s (%d s; %s)" % (kind, scale, seconds, "; ".join(notes)))
+            shutil.rmtree(work, ignore_errors=True)
+        sys.stdout.flush()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
