@@ -181,8 +181,6 @@ private slots:
     void levelColours();
     void fractionsAndStepEnd_data();
     void fractionsAndStepEnd();
-    void unusableSettingsAreHeld_data();
-    void unusableSettingsAreHeld();
 
     void whichBlocksAppear_data();
     void whichBlocksAppear();
@@ -309,35 +307,6 @@ void TestPanel::fractionsAndStepEnd()
     QFETCH(bool, ending);
     QCOMPARE(barFraction(input), fraction);
     QCOMPARE(stepEnding(input), ending);
-}
-
-void TestPanel::unusableSettingsAreHeld_data()
-{
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("opacity");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("alpha");
-
-    const double nan = std::nan("");
-    const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("as stored") << 1.5 << 0.35 << 1.5 << 0.35;
-    QTest::newRow("tiny scale drawn as is") << 1e-300 << 0.0 << 1e-300 << 0.0;
-    QTest::newRow("zero scale, opacity above 1") << 0.0 << 5.0 << 1.0 << 1.0;
-    QTest::newRow("negative") << -2.0 << -1.0 << 1.0 << 0.0;
-    QTest::newRow("NaN") << nan << nan << 1.0 << Model::kDefaultOpacity;
-    QTest::newRow("infinite") << inf << inf << 1.0 << 1.0;
-    QTest::newRow("huge scale") << 1e9 << 0.5 << kMaxHudScale << 0.5;
-}
-
-void TestPanel::unusableSettingsAreHeld()
-{
-    QFETCH(double, scale);
-    QFETCH(double, opacity);
-    QFETCH(double, k);
-    QFETCH(double, alpha);
-    const PanelValues v = PanelValues::of(RideState{}, scale, opacity);
-    QCOMPARE(v.k, k);
-    QCOMPARE(v.opacity, alpha);
 }
 
 void TestPanel::whichBlocksAppear_data()

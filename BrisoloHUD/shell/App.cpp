@@ -76,11 +76,11 @@ void App::placePanel()
     const QRect available = primary ? primary->availableGeometry() : QRect();
 
     const QSize size = panel_->size();
-    if (const auto corner = origin::place(store_.value(QStringLiteral("origin")), size, screens, available))
+    if (const auto corner = origin::place(store_.get(setting::origin), size, screens, available))
         panel_->move(origin::frameAt(*corner, size).topLeft());
 
     // Registered after placing, so placing writes nothing.
-    panel_->reportMoves([this](QPoint corner) { store_.setValue(QStringLiteral("origin"), origin::format(corner)); });
+    panel_->reportMoves([this](QPoint corner) { store_.set(setting::origin, corner); });
 }
 
 void App::rebuildMenu()

@@ -7,7 +7,6 @@
 #include "state/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QTimer>
 
 namespace brisolo {
@@ -62,10 +61,7 @@ void Commands::toggleBlock(const QVariant& key)
     model_.setHidden(hidden);
 
     // Every member goes back, keys this version draws no item for included.
-    QJsonArray stored;
-    for (const QString& k : hidden)
-        stored.append(k);
-    store_.setValue(setting::hiddenBlocks.key, stored);
+    store_.set(setting::hiddenBlocks, hidden);
     refit();
     rebuildMenu_();
 }
@@ -73,7 +69,7 @@ void Commands::toggleBlock(const QVariant& key)
 void Commands::setScale(const QVariant& scale)
 {
     model_.setScale(numberOr(scale, setting::scale.fallback));
-    store_.setValue(setting::scale.key, model_.scale());
+    store_.set(setting::scale, model_.scale());
     refit();
     rebuildMenu_();
 }
@@ -81,7 +77,7 @@ void Commands::setScale(const QVariant& scale)
 void Commands::setOpacity(const QVariant& opacity)
 {
     model_.setOpacity(numberOr(opacity, setting::opacity.fallback));
-    store_.setValue(setting::opacity.key, model_.opacity());
+    store_.set(setting::opacity, model_.opacity());
     rebuildMenu_();
 }
 
@@ -106,7 +102,7 @@ void Commands::toggle()
 void Commands::setLocked(bool locked)
 {
     model_.setLocked(locked);
-    store_.setValue(setting::locked.key, locked);
+    store_.set(setting::locked, locked);
     rebuildMenu_();
 }
 

@@ -1,6 +1,8 @@
 // The one observable object the HUD is drawn from. Every assignment to a
 // published field emits changed() once the new value is stored, equal value
-// or not; lastAt is plain.
+// or not; lastAt is plain. The settings it holds are always within their
+// rows' limits (Settings.h): it reads them through the store, and its setters
+// hold what they are given to the same limits.
 #pragma once
 
 #include "feed/RideState.h"
@@ -22,9 +24,6 @@ using Seconds = double;
 class Model : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kDefaultOpacity = setting::opacity.fallback;
-    static constexpr double kDefaultScale = setting::scale.fallback;
-
     // Reads setting::opacity, setting::hiddenBlocks, setting::scale and
     // setting::locked from the store, once.
     explicit Model(const SettingsStore& store, QObject* parent = nullptr);
@@ -56,9 +55,9 @@ signals:
 private:
     RideState state_;
     bool live_ = false;
-    double opacity_ = kDefaultOpacity;
+    double opacity_ = setting::opacity.fallback;
     QSet<QString> hidden_;
-    double scale_ = kDefaultScale;
+    double scale_ = setting::scale.fallback;
     bool locked_ = false;
 };
 
