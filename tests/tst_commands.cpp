@@ -74,7 +74,7 @@ void TestCommands::toggleBlockTwice()
     rig.window.rect = QRect(990, 640, 430, 220);
 
     rig.commands.run(MenuCommand::ToggleBlock, QStringLiteral("hr"));
-    QCOMPARE(rig.model.hidden(), QSet<QString>{"hr"});
+    QCOMPARE(rig.model.hidden(), Blocks{Block::HeartRate});
     QCOMPARE(sorted(rig.saved().value("hiddenBlocks")), QStringList{"hr"});
     QCOMPARE(rig.rebuilds, 1);
     Rig::settle();
@@ -82,7 +82,7 @@ void TestCommands::toggleBlockTwice()
 
     rig.window.fitting = QSize(300, 150);
     rig.commands.run(MenuCommand::ToggleBlock, QStringLiteral("hr"));
-    QVERIFY(rig.model.hidden().isEmpty());
+    QCOMPARE(rig.model.hidden(), Blocks{});
     // An empty set writes an empty array; the key stays.
     QVERIFY(rig.saved().value("hiddenBlocks").isArray());
     QVERIFY(rig.saved().value("hiddenBlocks").toArray().isEmpty());
@@ -94,9 +94,9 @@ void TestCommands::toggleBlockTwice()
 void TestCommands::toggleBlockKeepsUnknownKeys()
 {
     Rig rig(R"({"hiddenBlocks":["zone"],"theme":"dark","origin":"{10, 700}"})");
-    QCOMPARE(rig.model.hidden(), QSet<QString>{"zone"});
+    QCOMPARE(rig.model.hidden(), Blocks{});
 
-    rig.commands.toggleBlock(QStringLiteral("cad"));
+    rig.commands.toggleBlock(Block::Cadence);
     const QJsonObject saved = rig.saved();
     QCOMPARE(sorted(saved.value("hiddenBlocks")), (QStringList{"cad", "zone"}));
     QCOMPARE(saved.value("theme").toString(), QStringLiteral("dark"));
@@ -108,6 +108,7 @@ void TestCommands::toggleBlockIgnoresNonStrings_data()
     QTest::addColumn<QVariant>("value");
     QTest::newRow("none") << QVariant();
     QTest::newRow("number") << QVariant(1.0);
+    QTest::newRow("no block's key") << QVariant(QStringLiteral("zone"));
 }
 
 void TestCommands::toggleBlockIgnoresNonStrings()

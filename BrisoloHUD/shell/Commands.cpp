@@ -43,7 +43,10 @@ void Commands::run(MenuCommand command, const QVariant& value)
     case MenuCommand::None: return;
     case MenuCommand::SetOpacity: setOpacity(value); return;
     case MenuCommand::SetScale: setScale(value); return;
-    case MenuCommand::ToggleBlock: toggleBlock(value); return;
+    case MenuCommand::ToggleBlock:
+        if (const std::optional<Block> b = value.typeId() == QMetaType::QString ? blockNamed(value.toString()) : std::nullopt)
+            toggleBlock(*b);
+        return;
     case MenuCommand::HideNow: hideNow(); return;
     case MenuCommand::ShowNow: showNow(); return;
     case MenuCommand::ToggleLock: setLocked(!model_.locked()); return;
@@ -51,17 +54,10 @@ void Commands::run(MenuCommand command, const QVariant& value)
     }
 }
 
-void Commands::toggleBlock(const QVariant& key)
+void Commands::toggleBlock(Block b)
 {
-    if (key.typeId() != QMetaType::QString)
-        return;
-    QSet<QString> hidden = model_.hidden();
-    if (!hidden.remove(key.toString()))
-        hidden.insert(key.toString());
-    model_.setHidden(hidden);
-
-    // Every member goes back, keys this version draws no item for included.
-    store_.set(setting::hiddenBlocks, hidden);
+    model_.setHidden(model_.hidden() ^ b);
+    store_.set(setting::hiddenBlocks, model_.hidden());
     refit();
     rebuildMenu_();
 }

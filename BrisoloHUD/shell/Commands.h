@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/MenuEntry.h"
+#include "state/Blocks.h"
 
 #include <QObject>
 
@@ -25,8 +26,8 @@ public:
     // A chosen menu item: its command with the value it carries.
     void run(MenuCommand command, const QVariant& value);
 
-    // Inserts or removes a block key; anything but a string does nothing.
-    void toggleBlock(const QVariant& key);
+    // Hides a shown block or shows a hidden one.
+    void toggleBlock(Block b);
     // A value that is not a number gives the setting's default.
     void setScale(const QVariant& scale);
     // A value that is not a number gives the setting's default. Never changes the frame.

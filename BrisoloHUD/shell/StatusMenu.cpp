@@ -68,7 +68,7 @@ QList<MenuEntry> blocks(const Model& m)
         MenuEntry e = item(QString::fromUtf16(b.title), b.hideable ? MenuCommand::ToggleBlock : MenuCommand::None);
         e.value = key;
         e.checkable = true;
-        e.checked = m.shows(key);
+        e.checked = m.shows(b.block);
         out << e;
     }
     return out;

@@ -1,6 +1,5 @@
 #include "state/Model.h"
 
-#include "state/Blocks.h"
 #include "state/SettingsStore.h"
 
 namespace brisolo {
@@ -17,14 +16,11 @@ Model::Model(const SettingsStore& store, QObject* parent)
 void Model::setState(const RideState& s) { state_ = s; emit changed(); }
 void Model::setLive(bool v) { live_ = v; emit changed(); }
 void Model::setOpacity(double v) { opacity_ = setting::opacity.valid(v); emit changed(); }
-void Model::setHidden(const QSet<QString>& v) { hidden_ = v; emit changed(); }
+void Model::setHidden(Blocks v) { hidden_ = v; emit changed(); }
 void Model::setScale(double v) { scale_ = setting::scale.valid(v); emit changed(); }
 void Model::setLocked(bool v) { locked_ = v; emit changed(); }
 
-bool Model::shows(const QString& key) const
-{
-    return !hideable(key) || !hidden_.contains(key);
-}
+bool Model::shows(Block b) const { return !hideable(b) || !hidden_.testFlag(b); }
 
 } // namespace brisolo
 

@@ -6,11 +6,10 @@
 #pragma once
 
 #include "feed/RideState.h"
+#include "state/Blocks.h"
 #include "state/Settings.h"
 
 #include <QObject>
-#include <QSet>
-#include <QString>
 
 #include <optional>
 
@@ -31,20 +30,20 @@ public:
     const RideState& state() const { return state_; }
     bool live() const { return live_; }
     double opacity() const { return opacity_; }
-    const QSet<QString>& hidden() const { return hidden_; }
+    Blocks hidden() const { return hidden_; }
     double scale() const { return scale_; }
     bool locked() const { return locked_; }
 
     void setState(const RideState& s);
     void setLive(bool v);
     void setOpacity(double v);
-    void setHidden(const QSet<QString>& v);
+    void setHidden(Blocks v);
     void setScale(double v);
     void setLocked(bool v);
 
-    // Whether the block with this key is drawn; one that cannot be hidden
-    // (see Blocks.h) always is.
-    bool shows(const QString& key) const;
+    // Whether the block is drawn; one that cannot be hidden (see Blocks.h)
+    // always is.
+    bool shows(Block b) const;
 
     // When the last update came; nothing before the first.
     std::optional<Seconds> lastAt;
@@ -56,7 +55,7 @@ private:
     RideState state_;
     bool live_ = false;
     double opacity_ = setting::opacity.fallback;
-    QSet<QString> hidden_;
+    Blocks hidden_;
     double scale_ = setting::scale.fallback;
     bool locked_ = false;
 };

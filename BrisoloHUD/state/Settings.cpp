@@ -29,26 +29,39 @@ std::optional<bool> readFlag(const QJsonValue& v) { return v.isBool() ? std::opt
 
 QJsonValue writeFlag(const bool& v, const QJsonValue&) { return v; }
 
-std::optional<QSet<QString>> readKeys(const QJsonValue& v)
+namespace {
+
+// The strings of an array of strings; nothing for anything else.
+std::optional<QStringList> strings(const QJsonValue& v)
 {
     if (!v.isArray())
         return std::nullopt;
-    QSet<QString> out;
+    QStringList out;
     const QJsonArray a = v.toArray();
     for (const QJsonValue& e : a) {
         if (!e.isString())
             return std::nullopt;
-        out.insert(e.toString());
+        out << e.toString();
     }
     return out;
 }
 
-QJsonValue writeKeys(const QSet<QString>& v, const QJsonValue&)
+} // namespace
+
+std::optional<Blocks> readBlocks(const QJsonValue& v)
 {
-    QJsonArray out;
-    for (const QString& k : v)
-        out.append(k);
-    return out;
+    const std::optional<QStringList> keys = strings(v);
+    return keys ? std::optional(blocksNamed(*keys)) : std::nullopt;
+}
+
+QJsonValue writeBlocks(const Blocks& v, const QJsonValue& stored)
+{
+    // A later version's keys stay hidden when it runs again.
+    QStringList keys = blockKeys(v);
+    for (const QString& k : strings(stored).value_or(QStringList()))
+        if (!blockNamed(k) && !keys.contains(k))
+            keys << k;
+    return QJsonArray::fromStringList(keys);
 }
 
 std::optional<std::optional<QPoint>> readCorner(const QJsonValue& v)

@@ -4,10 +4,11 @@
 // model holds valid values and nothing after it limits them again.
 #pragma once
 
+#include "state/Blocks.h"
+
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QPoint>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -62,9 +63,10 @@ QJsonValue writeNumber(const double& v, const QJsonValue&);
 // true or false; any other kind, "true" and 1 included, is not one.
 std::optional<bool> readFlag(const QJsonValue& v);
 QJsonValue writeFlag(const bool& v, const QJsonValue&);
-// An array of strings; an array holding anything else is not one.
-std::optional<QSet<QString>> readKeys(const QJsonValue& v);
-QJsonValue writeKeys(const QSet<QString>& v, const QJsonValue&);
+// An array of block keys; an array holding anything but strings is not one.
+// Keys no block has are read as nothing and written back as they were.
+std::optional<Blocks> readBlocks(const QJsonValue& v);
+QJsonValue writeBlocks(const Blocks& v, const QJsonValue& stored);
 // The text "{x, y}" (see origin::parse); unreadable text stores no corner.
 std::optional<std::optional<QPoint>> readCorner(const QJsonValue& v);
 QJsonValue writeCorner(const std::optional<QPoint>& v, const QJsonValue&);
@@ -76,8 +78,8 @@ using namespace settingjson;
 
 inline constexpr Config<double, NumberLimits> opacity{QLatin1String("opacity"), 0.82, {0.0, 1.0}, readNumber,
                                                       writeNumber};
-// The keys of the blocks the user hid; keys this version does not know stay.
-inline const Config<QSet<QString>> hiddenBlocks{QLatin1String("hiddenBlocks"), {}, {}, readKeys, writeKeys};
+// The blocks the user hid.
+inline constexpr Config<Blocks> hiddenBlocks{QLatin1String("hiddenBlocks"), {}, {}, readBlocks, writeBlocks};
 // A huge factor would ask for a window larger than memory: the card has a
 // minimum width per unit of scale.
 inline constexpr Config<double, NumberLimits> scale{QLatin1String("scale"), 1.0, {0.0, 100.0, true}, readNumber,
