@@ -11,47 +11,11 @@
 
 namespace brisolo {
 
-namespace {
-
-double numberOr(const QVariant& v, double fallback)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toDouble();
-    default:
-        return fallback;
-    }
-}
-
-} // namespace
-
 Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
                    std::function<void()> rebuildMenu, QObject* parent)
     : QObject(parent), model_(model), store_(store), intake_(intake), window_(window),
       rebuildMenu_(std::move(rebuildMenu))
 {
-}
-
-void Commands::run(MenuCommand command, const QVariant& value)
-{
-    switch (command) {
-    case MenuCommand::None: return;
-    case MenuCommand::SetOpacity: setOpacity(value); return;
-    case MenuCommand::SetScale: setScale(value); return;
-    case MenuCommand::ToggleBlock:
-        if (const std::optional<Block> b = value.typeId() == QMetaType::QString ? blockNamed(value.toString()) : std::nullopt)
-            toggleBlock(*b);
-        return;
-    case MenuCommand::HideNow: hideNow(); return;
-    case MenuCommand::ShowNow: showNow(); return;
-    case MenuCommand::ToggleLock: setLocked(!model_.locked()); return;
-    case MenuCommand::Quit: QCoreApplication::quit(); return;
-    }
 }
 
 void Commands::toggleBlock(Block b)
@@ -62,17 +26,17 @@ void Commands::toggleBlock(Block b)
     rebuildMenu_();
 }
 
-void Commands::setScale(const QVariant& scale)
+void Commands::setScale(double scale)
 {
-    model_.setScale(numberOr(scale, setting::scale.fallback));
+    model_.setScale(scale);
     store_.set(setting::scale, model_.scale());
     refit();
     rebuildMenu_();
 }
 
-void Commands::setOpacity(const QVariant& opacity)
+void Commands::setOpacity(double opacity)
 {
-    model_.setOpacity(numberOr(opacity, setting::opacity.fallback));
+    model_.setOpacity(opacity);
     store_.set(setting::opacity, model_.opacity());
     rebuildMenu_();
 }
@@ -101,6 +65,10 @@ void Commands::setLocked(bool locked)
     store_.set(setting::locked, locked);
     rebuildMenu_();
 }
+
+void Commands::toggleLock() { setLocked(!model_.locked()); }
+
+void Commands::quit() { QCoreApplication::quit(); }
 
 void Commands::refit()
 {
