@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const SettingsStore store = SettingsStore::fromJson(bytes);
     Model m(store);
-    if (!m.shows(QStringLiteral("power")))
+    if (!m.shows(Block::Power))
         std::abort();
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace brisolo;
 
 namespace {
@@ -56,8 +58,6 @@ private slots:
     void init() { warnings::failOnUnexpectedWarnings(); }
     void toggleBlockTwice();
     void toggleBlockKeepsUnknownKeys();
-    void toggleBlockIgnoresNonStrings_data();
-    void toggleBlockIgnoresNonStrings();
     void setScale_data();
     void setScale();
     void setOpacity_data();
@@ -73,16 +73,16 @@ void TestCommands::toggleBlockTwice()
     Rig rig;
     rig.window.rect = QRect(990, 640, 430, 220);
 
-    rig.commands.run(MenuCommand::ToggleBlock, QStringLiteral("hr"));
-    QCOMPARE(rig.model.hidden(), QSet<QString>{"hr"});
+    rig.commands.toggleBlock(Block::HeartRate);
+    QCOMPARE(rig.model.hidden(), Blocks{Block::HeartRate});
     QCOMPARE(sorted(rig.saved().value("hiddenBlocks")), QStringList{"hr"});
     QCOMPARE(rig.rebuilds, 1);
     Rig::settle();
     QCOMPARE(rig.window.rect, QRect(1096, 680, 324, 180));
 
     rig.window.fitting = QSize(300, 150);
-    rig.commands.run(MenuCommand::ToggleBlock, QStringLiteral("hr"));
-    QVERIFY(rig.model.hidden().isEmpty());
+    rig.commands.toggleBlock(Block::HeartRate);
+    QCOMPARE(rig.model.hidden(), Blocks{});
     // An empty set writes an empty array; the key stays.
     QVERIFY(rig.saved().value("hiddenBlocks").isArray());
     QVERIFY(rig.saved().value("hiddenBlocks").toArray().isEmpty());
@@ -94,55 +94,34 @@ void TestCommands::toggleBlockTwice()
 void TestCommands::toggleBlockKeepsUnknownKeys()
 {
     Rig rig(R"({"hiddenBlocks":["zone"],"theme":"dark","origin":"{10, 700}"})");
-    QCOMPARE(rig.model.hidden(), QSet<QString>{"zone"});
+    QCOMPARE(rig.model.hidden(), Blocks{});
 
-    rig.commands.toggleBlock(QStringLiteral("cad"));
+    rig.commands.toggleBlock(Block::Cadence);
     const QJsonObject saved = rig.saved();
     QCOMPARE(sorted(saved.value("hiddenBlocks")), (QStringList{"cad", "zone"}));
     QCOMPARE(saved.value("theme").toString(), QStringLiteral("dark"));
     QCOMPARE(saved.value("origin").toString(), QStringLiteral("{10, 700}"));
 }
 
-void TestCommands::toggleBlockIgnoresNonStrings_data()
-{
-    QTest::addColumn<QVariant>("value");
-    QTest::newRow("none") << QVariant();
-    QTest::newRow("number") << QVariant(1.0);
-}
-
-void TestCommands::toggleBlockIgnoresNonStrings()
-{
-    QFETCH(QVariant, value);
-    Rig rig;
-    const QRect before = rig.window.rect;
-    rig.commands.run(MenuCommand::ToggleBlock, value);
-    Rig::settle();
-    QVERIFY(rig.home.readSettings().isEmpty()); // nothing written, file never made
-    QCOMPARE(rig.rebuilds, 0);
-    QCOMPARE(rig.window.rect, before);
-    QCOMPARE(rig.window.resizes, 0);
-}
-
 void TestCommands::setScale_data()
 {
     QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("value");
     QTest::addColumn<double>("scale");
 
-    QTest::newRow("large") << QByteArray() << QVariant(1.25) << 1.25;
-    QTest::newRow("already marked still writes") << QByteArray(R"({"scale":1.0})") << QVariant(1.0) << 1.0;
-    QTest::newRow("no value gives 1.0") << QByteArray(R"({"scale":1.5})") << QVariant() << 1.0;
-    QTest::newRow("text gives 1.0") << QByteArray(R"({"scale":1.5})") << QVariant(QStringLiteral("1.25")) << 1.0;
+    QTest::newRow("large") << QByteArray() << 1.25 << 1.25;
+    QTest::newRow("already marked still writes") << QByteArray(R"({"scale":1.0})") << 1.0 << 1.0;
+    QTest::newRow("beyond the limit") << QByteArray(R"({"scale":1.5})") << 1e9 << 100.0;
 }
 
 void TestCommands::setScale()
 {
     QFETCH(QByteArray, stored);
-    QFETCH(QVariant, value);
+    QFETCH(double, value);
     QFETCH(double, scale);
 
     Rig rig(stored);
-    rig.commands.run(MenuCommand::SetScale, value);
+    rig.commands.setScale(value);
     QCOMPARE(rig.model.scale(), scale);
     QCOMPARE(rig.saved().value("scale"), QJsonValue(scale));
     QCOMPARE(rig.rebuilds, 1);
@@ -152,22 +131,22 @@ void TestCommands::setScale()
 
 void TestCommands::setOpacity_data()
 {
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("value");
     QTest::addColumn<double>("opacity");
-    QTest::newRow("solid") << QVariant(0.95) << 0.95;
-    QTest::newRow("barely there") << QVariant(0.35) << 0.35;
-    QTest::newRow("no value gives 0.82") << QVariant() << 0.82;
+    QTest::newRow("solid") << 0.95 << 0.95;
+    QTest::newRow("barely there") << 0.35 << 0.35;
+    QTest::newRow("not a number gives 0.82") << std::nan("") << 0.82;
 }
 
 void TestCommands::setOpacity()
 {
-    QFETCH(QVariant, value);
+    QFETCH(double, value);
     QFETCH(double, opacity);
 
     Rig rig(R"({"opacity":0.6})");
     const QRect before = rig.window.rect;
     rig.window.fitting = QSize(100, 100); // would show if it refitted
-    rig.commands.run(MenuCommand::SetOpacity, value);
+    rig.commands.setOpacity(value);
     QCOMPARE(rig.model.opacity(), opacity);
     QCOMPARE(rig.saved().value("opacity"), QJsonValue(opacity));
     QCOMPARE(rig.rebuilds, 1);
@@ -203,13 +182,13 @@ void TestCommands::hideAndShow()
     rig.intake.got(RideState{});
     QVERIFY(rig.window.visible);
 
-    rig.commands.run(MenuCommand::HideNow, {});
+    rig.commands.hideNow();
     QVERIFY(!rig.window.visible);
     QVERIFY(!rig.model.live());
     QVERIFY(rig.intake.hiddenUntilQuiet());
 
     rig.now = 5010;
-    rig.commands.run(MenuCommand::ShowNow, {});
+    rig.commands.showNow();
     QVERIFY(rig.window.visible);
     QVERIFY(rig.model.live());
     QVERIFY(!rig.intake.hiddenUntilQuiet());
@@ -221,14 +200,14 @@ void TestCommands::hideAndShow()
 void TestCommands::lockIsStoredAndShowingUnlocks()
 {
     Rig rig(R"({"opacity":0.6})");
-    rig.commands.run(MenuCommand::ToggleLock, {});
+    rig.commands.toggleLock();
     QVERIFY(rig.model.locked());
     QCOMPARE(rig.saved().value("locked"), QJsonValue(true));
     QCOMPARE(rig.saved().value("opacity"), QJsonValue(0.6));
     QCOMPARE(rig.rebuilds, 1);
 
     // A locked card cannot be dragged: showing it to place it unlocks it.
-    rig.commands.run(MenuCommand::ShowNow, {});
+    rig.commands.showNow();
     QVERIFY(rig.window.visible);
     QVERIFY(!rig.model.locked());
     QCOMPARE(rig.saved().value("locked"), QJsonValue(false));

@@ -24,7 +24,7 @@ private slots:
 
 void TestOrigin::place_data()
 {
-    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<Corner>("stored");
     QTest::addColumn<Screens>("screens");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<Corner>("expected");
@@ -33,24 +33,20 @@ void TestOrigin::place_data()
     const QRect avail(0, 0, 1440, 900);
     const Screens two{QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)};
 
-    QTest::newRow("nothing stored") << QJsonValue() << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("panel at the top") << QJsonValue() << one << QRect(0, 24, 1440, 876) << Corner(QPoint(990, 860));
-    QTest::newRow("stored corner") << QJsonValue("{1030, 700}") << one << avail << Corner(QPoint(1030, 700));
-    QTest::newRow("fractions round") << QJsonValue("{1030.4, 699.6}") << one << avail << Corner(QPoint(1030, 700));
-    QTest::newRow("not a point") << QJsonValue("left") << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("a number") << QJsonValue(5) << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("huge") << QJsonValue("{1e300, 5}") << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("second screen") << QJsonValue("{2000, 800}") << two << avail << Corner(QPoint(2000, 800));
-    QTest::newRow("screen since unplugged") << QJsonValue("{2000, 800}") << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("partly off the left") << QJsonValue("{-400, 300}") << one << avail << Corner(QPoint(-400, 300));
-    QTest::newRow("wholly off the left") << QJsonValue("{-430, 300}") << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("wholly below") << QJsonValue("{100, 1120}") << one << avail << Corner(QPoint(990, 860));
-    QTest::newRow("no screen at all") << QJsonValue() << Screens{} << QRect() << Corner();
+    QTest::newRow("nothing stored") << Corner() << one << avail << Corner(QPoint(990, 860));
+    QTest::newRow("panel at the top") << Corner() << one << QRect(0, 24, 1440, 876) << Corner(QPoint(990, 860));
+    QTest::newRow("stored corner") << Corner(QPoint(1030, 700)) << one << avail << Corner(QPoint(1030, 700));
+    QTest::newRow("second screen") << Corner(QPoint(2000, 800)) << two << avail << Corner(QPoint(2000, 800));
+    QTest::newRow("screen since unplugged") << Corner(QPoint(2000, 800)) << one << avail << Corner(QPoint(990, 860));
+    QTest::newRow("partly off the left") << Corner(QPoint(-400, 300)) << one << avail << Corner(QPoint(-400, 300));
+    QTest::newRow("wholly off the left") << Corner(QPoint(-430, 300)) << one << avail << Corner(QPoint(990, 860));
+    QTest::newRow("wholly below") << Corner(QPoint(100, 1120)) << one << avail << Corner(QPoint(990, 860));
+    QTest::newRow("no screen at all") << Corner() << Screens{} << QRect() << Corner();
 }
 
 void TestOrigin::place()
 {
-    QFETCH(QJsonValue, stored);
+    QFETCH(Corner, stored);
     QFETCH(Screens, screens);
     QFETCH(QRect, available);
     QFETCH(Corner, expected);

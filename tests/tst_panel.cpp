@@ -39,7 +39,7 @@ struct Hud {
     SettingsStore store{QDir::temp().filePath(u"brisolo-panel-test-absent/settings.json"_qs)};
     Model m{store};
 
-    explicit Hud(const RideState& s = {}, const QSet<QString>& hide = {}, double scale = 1.0)
+    explicit Hud(const RideState& s = {}, Blocks hide = {}, double scale = 1.0)
     {
         m.setState(s);
         m.setHidden(hide);
@@ -181,8 +181,6 @@ private slots:
     void levelColours();
     void fractionsAndStepEnd_data();
     void fractionsAndStepEnd();
-    void unusableSettingsAreHeld_data();
-    void unusableSettingsAreHeld();
 
     void whichBlocksAppear_data();
     void whichBlocksAppear();
@@ -311,62 +309,32 @@ void TestPanel::fractionsAndStepEnd()
     QCOMPARE(stepEnding(input), ending);
 }
 
-void TestPanel::unusableSettingsAreHeld_data()
-{
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("opacity");
-    QTest::addColumn<double>("k");
-    QTest::addColumn<double>("alpha");
-
-    const double nan = std::nan("");
-    const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("as stored") << 1.5 << 0.35 << 1.5 << 0.35;
-    QTest::newRow("tiny scale drawn as is") << 1e-300 << 0.0 << 1e-300 << 0.0;
-    QTest::newRow("zero scale, opacity above 1") << 0.0 << 5.0 << 1.0 << 1.0;
-    QTest::newRow("negative") << -2.0 << -1.0 << 1.0 << 0.0;
-    QTest::newRow("NaN") << nan << nan << 1.0 << Model::kDefaultOpacity;
-    QTest::newRow("infinite") << inf << inf << 1.0 << 1.0;
-    QTest::newRow("huge scale") << 1e9 << 0.5 << kMaxHudScale << 0.5;
-}
-
-void TestPanel::unusableSettingsAreHeld()
-{
-    QFETCH(double, scale);
-    QFETCH(double, opacity);
-    QFETCH(double, k);
-    QFETCH(double, alpha);
-    const PanelValues v = PanelValues::of(RideState{}, scale, opacity);
-    QCOMPARE(v.k, k);
-    QCOMPARE(v.opacity, alpha);
-}
-
 void TestPanel::whichBlocksAppear_data()
 {
     QTest::addColumn<bool>("workout");
-    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<Blocks>("hide");
     QTest::addColumn<PanelBlocks>("blocks");
 
     const PanelBlocks all;
-    QTest::newRow("no workout running") << false << QStringList() << PanelBlocks{.workout = false};
-    QTest::newRow("workout running") << true << QStringList() << all;
-    QTest::newRow("workout hidden") << true << QStringList{u"workout"_qs} << PanelBlocks{.workout = false};
-    QTest::newRow("power cannot be hidden") << true << QStringList{u"power"_qs} << all;
-    QTest::newRow("tiles") << true << QStringList{u"hr"_qs, u"cad"_qs} << PanelBlocks{.hr = false, .cad = false};
-    QTest::newRow("stats") << true << QStringList{u"stats"_qs} << PanelBlocks{.stats = false};
+    QTest::newRow("no workout running") << false << Blocks() << PanelBlocks{.workout = false};
+    QTest::newRow("workout running") << true << Blocks() << all;
+    QTest::newRow("workout hidden") << true << Blocks{Block::Workout} << PanelBlocks{.workout = false};
+    QTest::newRow("power cannot be hidden") << true << Blocks{Block::Power} << all;
+    QTest::newRow("tiles") << true << Blocks{Block::HeartRate, Block::Cadence} << PanelBlocks{.hr = false, .cad = false};
+    QTest::newRow("stats") << true << Blocks{Block::Stats} << PanelBlocks{.stats = false};
     QTest::newRow("all but power") << true
-                                   << QStringList{u"hr"_qs, u"cad"_qs, u"workout"_qs, u"stats"_qs, u"wbal"_qs}
+                                   << Blocks{Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal}
                                    << PanelBlocks{false, false, false, false, false};
-    QTest::newRow("keys match exactly") << true << QStringList{u"HR"_qs, u" cad"_qs} << all;
 }
 
 void TestPanel::whichBlocksAppear()
 {
     QFETCH(bool, workout);
-    QFETCH(QStringList, hide);
+    QFETCH(Blocks, hide);
     QFETCH(PanelBlocks, blocks);
     RideState s;
     s.workout = workout;
-    const Hud hud(s, QSet<QString>(hide.begin(), hide.end()));
+    const Hud hud(s, hide);
     QCOMPARE(PanelBlocks::of(hud.m), blocks);
     QCOMPARE(blocks.bottomRow(), blocks.stats || blocks.wbal);
 }
@@ -375,7 +343,7 @@ void TestPanel::hiddenBlocksCloseUp()
 {
     for (const double k : {1.0, 1.5}) {
         const Hud all(sampleRide(false), {}, k);
-        const Hud noHr(sampleRide(false), {u"hr"_qs}, k);
+        const Hud noHr(sampleRide(false), Block::HeartRate, k);
 
         // The power tile's right edge: its widest line, or its tag.
         qreal powerRight = 0;
@@ -405,7 +373,7 @@ void TestPanel::narrowContentKeepsMinimumWidth()
 {
     QFETCH(double, k);
     // The empty record's power tile ("0 W", no zone text) is narrower than the minimum.
-    const Hud hud(RideState{}, {u"hr"_qs, u"cad"_qs, u"workout"_qs, u"stats"_qs, u"wbal"_qs}, k);
+    const Hud hud(RideState{}, {Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal}, k);
     const QRectF card = Panel(hud.m).cardShape().boundingRect();
     QCOMPARE(card.width(), 180 * k);
     QCOMPARE(Panel(hud.m).naturalSize().width(), 180 * k + 24);
@@ -426,31 +394,31 @@ void TestPanel::rowsFollowTenTimesKApart_data()
 {
     QTest::addColumn<double>("k");
     QTest::addColumn<bool>("workout");
-    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<Blocks>("hide");
     QTest::addColumn<QString>("firstBelow"); // the text that starts the bottom row
 
-    QTest::newRow("no box") << 1.0 << false << QStringList() << u"W\u2032BAL"_qs;
-    QTest::newRow("no box, k 1.5") << 1.5 << false << QStringList() << u"W\u2032BAL"_qs;
-    QTest::newRow("box hidden, stats only") << 1.0 << true << QStringList{u"workout"_qs, u"wbal"_qs} << u"TIME"_qs;
-    QTest::newRow("box") << 1.0 << true << QStringList() << u"W\u2032BAL"_qs;
-    QTest::newRow("box, k 2") << 2.0 << true << QStringList() << u"W\u2032BAL"_qs;
-    QTest::newRow("box, nothing below") << 1.5 << true << QStringList{u"stats"_qs, u"wbal"_qs} << QString();
+    QTest::newRow("no box") << 1.0 << false << Blocks() << u"W\u2032BAL"_qs;
+    QTest::newRow("no box, k 1.5") << 1.5 << false << Blocks() << u"W\u2032BAL"_qs;
+    QTest::newRow("box hidden, stats only") << 1.0 << true << Blocks{Block::Workout, Block::WBal} << u"TIME"_qs;
+    QTest::newRow("box") << 1.0 << true << Blocks() << u"W\u2032BAL"_qs;
+    QTest::newRow("box, k 2") << 2.0 << true << Blocks() << u"W\u2032BAL"_qs;
+    QTest::newRow("box, nothing below") << 1.5 << true << Blocks{Block::Stats, Block::WBal} << QString();
 }
 
 void TestPanel::rowsFollowTenTimesKApart()
 {
     QFETCH(double, k);
     QFETCH(bool, workout);
-    QFETCH(QStringList, hide);
+    QFETCH(Blocks, hide);
     QFETCH(QString, firstBelow);
-    const Hud hud(sampleRide(workout), QSet<QString>(hide.begin(), hide.end()), k);
+    const Hud hud(sampleRide(workout), hide, k);
 
     // The tiles are bottom-aligned, so a sub-line's bottom is the row's.
     const qreal topRowBottom = boxOf(hud.m, u"avg 104"_qs).bottom();
     QCOMPARE(boxOf(hud.m, u"avg 90"_qs).bottom(), topRowBottom);
 
     const QList<QRectF> boxes = fills(hud.m, withAlpha(Qt::white, 0.07));
-    QCOMPARE(boxes.size(), (workout && !hide.contains(u"workout"_qs)) ? 1 : 0);
+    QCOMPARE(boxes.size(), (workout && !hide.testFlag(Block::Workout)) ? 1 : 0);
     qreal above = topRowBottom;
     if (!boxes.isEmpty()) {
         QCOMPARE(boxes[0].top() - above, 10 * k);
@@ -471,22 +439,22 @@ void TestPanel::rowsFollowTenTimesKApart()
 void TestPanel::workoutBoxAndWbalTakeTheWidth_data()
 {
     QTest::addColumn<RideState>("ride");
-    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<Blocks>("hide");
     QTest::addColumn<double>("cardWidth"); // 0: set by the content
 
-    QTest::newRow("everything") << sampleRide(true) << QStringList() << 0.0;
-    QTest::newRow("no heart rate or cadence") << sampleRide(true) << QStringList{u"hr"_qs, u"cad"_qs} << 0.0;
-    QTest::newRow("W′bal alone") << sampleRide(true) << QStringList{u"hr"_qs, u"cad"_qs, u"stats"_qs} << 0.0;
+    QTest::newRow("everything") << sampleRide(true) << Blocks() << 0.0;
+    QTest::newRow("no heart rate or cadence") << sampleRide(true) << Blocks{Block::HeartRate, Block::Cadence} << 0.0;
+    QTest::newRow("W′bal alone") << sampleRide(true) << Blocks{Block::HeartRate, Block::Cadence, Block::Stats} << 0.0;
     // The empty record's "0 W" with W′bal alone is narrower than the minimum.
-    QTest::newRow("minimum width") << RideState{} << QStringList{u"hr"_qs, u"cad"_qs, u"stats"_qs} << 180.0;
+    QTest::newRow("minimum width") << RideState{} << Blocks{Block::HeartRate, Block::Cadence, Block::Stats} << 180.0;
 }
 
 void TestPanel::workoutBoxAndWbalTakeTheWidth()
 {
     QFETCH(RideState, ride);
-    QFETCH(QStringList, hide);
+    QFETCH(Blocks, hide);
     QFETCH(double, cardWidth);
-    const Hud hud(ride, QSet<QString>(hide.begin(), hide.end()));
+    const Hud hud(ride, hide);
     const QRectF card = Panel(hud.m).cardShape().boundingRect();
     const QRectF column = card.adjusted(18, 14, -18, -14);
     if (cardWidth > 0)
@@ -509,7 +477,7 @@ void TestPanel::workoutBoxAndWbalTakeTheWidth()
     QCOMPARE(track.left(), boxOf(hud.m, u"W\u2032BAL"_qs).left());
     const QRectF fill = fills(hud.m, rgb("#a78bfa")).at(0);
     QCOMPARE(fill, QRectF(track.topLeft(), QSizeF(track.width() * ride.wbalF, 4)));
-    if (hide.contains(u"stats"_qs)) {
+    if (hide.testFlag(Block::Stats)) {
         QCOMPARE(track.left(), column.left());
     } else {
         QCOMPARE(boxOf(hud.m, u"SPEED"_qs).left() - boxOf(hud.m, ride.time).right(), 14.0);
@@ -652,7 +620,7 @@ void TestPanel::valuesSitOnTheirUnitsBaseline()
 void TestPanel::blockColoursInThePicture_data()
 {
     QTest::addColumn<RideState>("ride");
-    QTest::addColumn<QStringList>("hide");
+    QTest::addColumn<Blocks>("hide");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("present");
 
@@ -670,7 +638,7 @@ void TestPanel::blockColoursInThePicture_data()
             change(s);
         });
     };
-    const QStringList shown;
+    const Blocks shown;
 
     QTest::newRow("zone tag at 0 W") << idle(u"Z1"_qs) << shown << zone << true;
     QTest::newRow("no tag without zone text") << idle(QString()) << shown << zone << false;
@@ -682,18 +650,18 @@ void TestPanel::blockColoursInThePicture_data()
     QTest::newRow("class replaces colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_qs; }) << shown
                                            << rgb("#22c55e") << false;
     QTest::newRow("HR name") << base << shown << rgb("#ff6b78") << true;
-    QTest::newRow("HR hidden") << base << QStringList{u"hr"_qs} << rgb("#ff6b78") << false;
+    QTest::newRow("HR hidden") << base << Blocks{Block::HeartRate} << rgb("#ff6b78") << false;
     QTest::newRow("cadence name") << base << shown << rgb("#4fdcf2") << true;
-    QTest::newRow("cadence hidden") << base << QStringList{u"cad"_qs} << rgb("#4fdcf2") << false;
+    QTest::newRow("cadence hidden") << base << Blocks{Block::Cadence} << rgb("#4fdcf2") << false;
     QTest::newRow("progress strip") << stripOnly([](RideState&) {}) << shown << zone << true;
     QTest::newRow("progress at 0") << stripOnly([](RideState& s) { s.stepF = 0; }) << shown << zone << false;
     QTest::newRow("progress absent") << stripOnly([](RideState& s) { s.stepF.reset(); }) << shown << zone << false;
     QTest::newRow("progress idle grey") << stripOnly([](RideState& s) { s.power = 0; }) << shown << rgb("#8a94a6")
                                         << true;
-    QTest::newRow("workout hidden") << stripOnly([](RideState&) {}) << QStringList{u"workout"_qs} << zone << false;
+    QTest::newRow("workout hidden") << stripOnly([](RideState&) {}) << Blocks{Block::Workout} << zone << false;
     QTest::newRow("no workout") << stripOnly([](RideState& s) { s.workout = false; }) << shown << zone << false;
     QTest::newRow("W′bal ok") << base << shown << rgb("#a78bfa") << true;
-    QTest::newRow("W′bal hidden") << base << QStringList{u"wbal"_qs} << rgb("#a78bfa") << false;
+    QTest::newRow("W′bal hidden") << base << Blocks{Block::WBal} << rgb("#a78bfa") << false;
     QTest::newRow("W′bal empty") << with(base, [](RideState& s) { s.wbalF = -1; }) << shown << rgb("#a78bfa") << false;
     QTest::newRow("W′bal mid") << with(base, [](RideState& s) { s.wbalLevel = u"mid"_qs; }) << shown << rgb("#fbbf24")
                                << true;
@@ -703,7 +671,7 @@ void TestPanel::blockColoursInThePicture_data()
                                << true;
     QTest::newRow("W′bal no level") << with(base, [](RideState& s) { s.wbalLevel.clear(); }) << shown << rgb("#f87171")
                                     << true;
-    QTest::newRow("stats hidden") << base << QStringList{u"stats"_qs, u"wbal"_qs} << rgb("#a9b6c8") << true;
+    QTest::newRow("stats hidden") << base << Blocks{Block::Stats, Block::WBal} << rgb("#a9b6c8") << true;
     const auto stepLeft = [&](std::optional<double> left) {
         return with(base, [&](RideState& s) { s.workout = true; s.stepLeft = left; });
     };
@@ -712,17 +680,17 @@ void TestPanel::blockColoursInThePicture_data()
     QTest::newRow("amber at -3 left") << stepLeft(-3) << shown << rgb("#fbbf24") << true;
     QTest::newRow("no amber at 10.5 left") << stepLeft(10.5) << shown << rgb("#fbbf24") << false;
     QTest::newRow("no amber without time left") << stepLeft(std::nullopt) << shown << rgb("#fbbf24") << false;
-    QTest::newRow("no amber with the box hidden") << stepLeft(3) << QStringList{u"workout"_qs} << rgb("#fbbf24")
+    QTest::newRow("no amber with the box hidden") << stepLeft(3) << Blocks{Block::Workout} << rgb("#fbbf24")
                                                   << false;
 }
 
 void TestPanel::blockColoursInThePicture()
 {
     QFETCH(RideState, ride);
-    QFETCH(QStringList, hide);
+    QFETCH(Blocks, hide);
     QFETCH(QColor, colour);
     QFETCH(bool, present);
-    const Hud hud(ride, QSet<QString>(hide.begin(), hide.end()));
+    const Hud hud(ride, hide);
     const QImage img = picture(hud.m);
     const int n = countColour(img, colour, 6);
     if (present)
@@ -877,7 +845,7 @@ void TestPanel::cachedCardMatchesAFreshOne()
     for (const auto& change : std::vector<std::function<void(Model&)>>{
              [](Model& m) { m.setOpacity(0.35); },
              [](Model& m) { RideState s = m.state(); s.paused = true; m.setState(s); },
-             [](Model& m) { m.setHidden({u"hr"_qs}); },
+             [](Model& m) { m.setHidden(Block::HeartRate); },
              [](Model& m) { m.setScale(1.5); },
          }) {
         change(hud.m);
@@ -926,17 +894,17 @@ void TestPanel::pictures()
     struct Shot {
         QString name;
         RideState ride;
-        QSet<QString> hide;
+        Blocks hide;
         double scale;
         double opacity;
     };
     for (const Shot& shot : {Shot{u"plain"_qs, sampleRide(false), {}, 1.0, 0.82},
                              Shot{u"workout"_qs, sampleRide(true), {}, 1.0, 0.82},
-                             Shot{u"big"_qs, sampleRide(true), {u"hr"_qs, u"cad"_qs}, 1.5, 0.82},
+                             Shot{u"big"_qs, sampleRide(true), {Block::HeartRate, Block::Cadence}, 1.5, 0.82},
                              Shot{u"paused-035"_qs, paused, {}, 1.0, 0.35},
                              Shot{u"ending"_qs, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
                              Shot{u"empty"_qs, RideState{}, {}, 1.0, 0.82},
-                             Shot{u"power-only"_qs, RideState{}, {u"hr"_qs, u"cad"_qs, u"stats"_qs, u"wbal"_qs}, 1.0, 0.82},
+                             Shot{u"power-only"_qs, RideState{}, {Block::HeartRate, Block::Cadence, Block::Stats, Block::WBal}, 1.0, 0.82},
                              Shot{u"tiny"_qs, sampleRide(true), {}, 0.01, 0.82},
                              Shot{u"six"_qs, sampleRide(true), {}, 6.0, 0.82}}) {
         Hud hud(shot.ride, shot.hide, shot.scale);

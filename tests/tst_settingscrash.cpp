@@ -141,7 +141,9 @@ void TestSettingsCrash::killedWriterLeavesWholeFile()
     QVERIFY2(complete, "no round got as far as writing every member");
     // What is left reads back through the store itself.
     const SettingsStore store(path);
-    QVERIFY(store.value(kKeys[1]).isArray() && store.value(kKeys[3]).isString());
+    QVERIFY(store.get(setting::origin));
+    const double scale = store.get(setting::scale);
+    QVERIFY2(scale >= 1.0 && scale <= 1.9, qPrintable(QString::number(scale)));
 }
 
 int main(int argc, char* argv[])

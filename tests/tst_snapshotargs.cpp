@@ -18,7 +18,7 @@ private slots:
     void scaleNotations();
 };
 
-using Keys = QStringList;
+using Keys = Blocks;
 
 void TestSnapshotArgs::reads_data()
 {
@@ -37,15 +37,17 @@ void TestSnapshotArgs::reads_data()
                                        << "a.png" << false << Keys{} << 1.0;
     QTest::newRow("flag case matters") << QStringList{hud, "--Snapshot", "a.png"} << false << "" << false << Keys{} << 1.0;
     QTest::newRow("empty pieces dropped") << QStringList{hud, "--snapshot", "o.png", "hide=hr,,cad"} << true << "o.png"
-                                          << false << Keys{"hr", "cad"} << 1.0;
+                                          << false << Keys{Block::HeartRate, Block::Cadence} << 1.0;
     QTest::newRow("pieces not trimmed") << QStringList{hud, "--snapshot", "o.png", "hide=hr, cad"} << true << "o.png"
-                                        << false << Keys{"hr", " cad"} << 1.0;
+                                        << false << Keys{Block::HeartRate} << 1.0;
+    QTest::newRow("unknown keys left out") << QStringList{hud, "--snapshot", "o.png", "hide=cadence,HR,wbal"} << true
+                                           << "o.png" << false << Keys{Block::WBal} << 1.0;
     QTest::newRow("hide power kept") << QStringList{hud, "--snapshot", "o.png", "hide=power"} << true << "o.png"
-                                     << false << Keys{"power"} << 1.0;
+                                     << false << Keys{Block::Power} << 1.0;
     QTest::newRow("only commas") << QStringList{hud, "--snapshot", "o.png", "hide=,,"} << true << "o.png" << false
                                  << Keys{} << 1.0;
     QTest::newRow("first hide counts") << QStringList{hud, "hide=wbal", "--snapshot", "o.png", "hide=hr"} << true
-                                       << "o.png" << false << Keys{"wbal"} << 1.0;
+                                       << "o.png" << false << Keys{Block::WBal} << 1.0;
     QTest::newRow("scale 1.5") << QStringList{hud, "--snapshot", "o.png", "scale=1.5"} << true << "o.png" << false
                                << Keys{} << 1.5;
     QTest::newRow("scale abc") << QStringList{hud, "--snapshot", "o.png", "scale=abc"} << true << "o.png" << false
@@ -79,7 +81,7 @@ void TestSnapshotArgs::reads()
         return;
     QCOMPARE(r->path, path);
     QCOMPARE(r->workout, workout);
-    QCOMPARE(r->hide, QSet<QString>(hide.begin(), hide.end()));
+    QCOMPARE(r->hide, hide);
     QCOMPARE(r->scale, scale);
 }
 

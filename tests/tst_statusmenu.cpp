@@ -1,16 +1,48 @@
 // The status menu as data: titles character for character, order, which items
-// can be chosen, and the check marks that stored settings give.
+// can be chosen, what each one does, and the check marks that stored settings
+// give.
+#include "shell/Commands.h"
 #include "shell/StatusMenu.h"
+#include "state/Intake.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
+#include "FakeHudWindow.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 
+#include <QMenu>
 #include <QtTest>
 
 using namespace brisolo;
 
 namespace {
+
+// The menu's commands over a model read from `stored`.
+struct Rig {
+    explicit Rig(const QByteArray& stored = "{}") : written((home.writeSettings(stored), true)) {}
+
+    testenv::ConfigHome home;
+    bool written;
+    SettingsStore store;
+    Model model{store};
+    FakeHudWindow window;
+    Intake intake{model, window, [] { return 5000.0; }};
+    Commands commands{model, store, intake, window, [] {}};
+
+    QList<MenuEntry> menu() { return statusmenu::build(model, commands); }
+
+    // What the menu's items can change, in one line.
+    QString state() const
+    {
+        return QStringLiteral("opacity %1, scale %2, hidden %3, locked %4, live %5, quiet %6")
+            .arg(model.opacity())
+            .arg(model.scale())
+            .arg(blockKeys(model.hidden()).join(u'+'))
+            .arg(int(model.locked()))
+            .arg(int(model.live()))
+            .arg(int(intake.hiddenUntilQuiet()));
+    }
+};
 
 // One character per item: 'x' checked, '-' not.
 QString marks(const QList<MenuEntry>& items)
@@ -37,17 +69,18 @@ private slots:
     void init() { warnings::failOnUnexpectedWarnings(); }
     void itemsInOrder();
     void submenuItems();
+    void itemsDoWhatTheySay_data();
+    void itemsDoWhatTheySay();
     void checkMarks_data();
     void checkMarks();
     void statusLineFollowsLive();
+    void menuRetitlesAsItOpensAndRunsItsItems();
 };
 
 void TestStatusMenu::itemsInOrder()
 {
-    testenv::ConfigHome home;
-    SettingsStore store;
-    Model m(store);
-    const QList<MenuEntry> menu = statusmenu::build(m);
+    Rig rig;
+    const QList<MenuEntry> menu = rig.menu();
 
     QCOMPARE(titles(menu), (QStringList{QString::fromUtf8("Waiting for a ride in Brisolo\u2026"), "---",
                                         "Background", "Size", "Show", "Hide until the next ride",
@@ -57,12 +90,10 @@ void TestStatusMenu::itemsInOrder()
         QCOMPARE(menu[i].kind, MenuEntry::Kind::Submenu);
         QVERIFY(menu[i].enabled());
     }
-    QCOMPARE(menu[5].command, MenuCommand::HideNow);
-    QCOMPARE(menu[6].command, MenuCommand::ShowNow);
-    QCOMPARE(menu[7].command, MenuCommand::ToggleLock);
+    for (int i : {5, 6, 7, 9})
+        QVERIFY(menu[i].enabled());
     QVERIFY(menu[7].checkable);
     QVERIFY(!menu[7].checked);
-    QCOMPARE(menu[9].command, MenuCommand::Quit);
     QCOMPARE(menu[9].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
     for (int i : {0, 2, 3, 4, 5, 6}) {
         QVERIFY(menu[i].shortcut.isEmpty());
@@ -72,33 +103,58 @@ void TestStatusMenu::itemsInOrder()
 
 void TestStatusMenu::submenuItems()
 {
-    testenv::ConfigHome home;
-    SettingsStore store;
-    Model m(store);
-    const QList<MenuEntry> menu = statusmenu::build(m);
+    Rig rig;
+    const QList<MenuEntry> menu = rig.menu();
 
-    const QList<MenuEntry>& bg = menu[2].submenu;
-    QCOMPARE(titles(bg), (QStringList{"Solid", "See-through", "Light", "Barely there"}));
-    QCOMPARE(bg[0].command, MenuCommand::SetOpacity);
-    QCOMPARE(bg[0].value, QVariant(0.95));
-    QCOMPARE(bg[3].value, QVariant(0.35));
-
-    const QList<MenuEntry>& size = menu[3].submenu;
-    QCOMPARE(titles(size), (QStringList{"Small", "Normal", "Large", "Extra large"}));
-    QCOMPARE(size[2].command, MenuCommand::SetScale);
-    QCOMPARE(size[2].value, QVariant(1.25));
-
+    QCOMPARE(titles(menu[2].submenu), (QStringList{"Solid", "See-through", "Light", "Barely there"}));
+    QCOMPARE(titles(menu[3].submenu), (QStringList{"Small", "Normal", "Large", "Extra large"}));
     const QList<MenuEntry>& blocks = menu[4].submenu;
     QCOMPARE(titles(blocks), (QStringList{"Power", "Heart rate", "Cadence", "Workout: target, interval, next",
                                           "Time, speed, distance", QString::fromUtf8("W\u2032bal")}));
-    const QStringList keys{"power", "hr", "cad", "workout", "stats", "wbal"};
-    for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(blocks[i].value, QVariant(keys[i]));
+    for (int i = 0; i < blocks.size(); ++i) {
         QVERIFY(blocks[i].checkable);
         // "Power" is shown with its mark but cannot be chosen.
         QCOMPARE(blocks[i].enabled(), i != 0);
-        QCOMPARE(blocks[i].command, i == 0 ? MenuCommand::None : MenuCommand::ToggleBlock);
     }
+}
+
+void TestStatusMenu::itemsDoWhatTheySay_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("choice"); // in the item's submenu; -1 for the item itself
+    QTest::addColumn<QString>("after");
+
+    // From a locked card at opacity 0.6, off screen.
+    QTest::newRow("Solid") << 2 << 0 << "opacity 0.95, scale 1, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("See-through") << 2 << 1 << "opacity 0.82, scale 1, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Light") << 2 << 2 << "opacity 0.6, scale 1, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Barely there") << 2 << 3 << "opacity 0.35, scale 1, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Small") << 3 << 0 << "opacity 0.6, scale 0.8, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Normal") << 3 << 1 << "opacity 0.6, scale 1, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Large") << 3 << 2 << "opacity 0.6, scale 1.25, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Extra large") << 3 << 3 << "opacity 0.6, scale 1.5, hidden , locked 1, live 0, quiet 0";
+    QTest::newRow("Heart rate") << 4 << 1 << "opacity 0.6, scale 1, hidden hr, locked 1, live 0, quiet 0";
+    QTest::newRow("Cadence") << 4 << 2 << "opacity 0.6, scale 1, hidden cad, locked 1, live 0, quiet 0";
+    QTest::newRow("Workout") << 4 << 3 << "opacity 0.6, scale 1, hidden workout, locked 1, live 0, quiet 0";
+    QTest::newRow("Stats") << 4 << 4 << "opacity 0.6, scale 1, hidden stats, locked 1, live 0, quiet 0";
+    QTest::newRow("W\u2032bal") << 4 << 5 << "opacity 0.6, scale 1, hidden wbal, locked 1, live 0, quiet 0";
+    QTest::newRow("Hide until the next ride") << 5 << -1 << "opacity 0.6, scale 1, hidden , locked 1, live 0, quiet 1";
+    QTest::newRow("Show it now") << 6 << -1 << "opacity 0.6, scale 1, hidden , locked 0, live 1, quiet 0";
+    QTest::newRow("Lock in place") << 7 << -1 << "opacity 0.6, scale 1, hidden , locked 0, live 0, quiet 0";
+}
+
+void TestStatusMenu::itemsDoWhatTheySay()
+{
+    QFETCH(int, item);
+    QFETCH(int, choice);
+    QFETCH(QString, after);
+
+    Rig rig(R"({"opacity":0.6,"locked":true})");
+    const QList<MenuEntry> menu = rig.menu();
+    const MenuEntry& e = choice < 0 ? menu[item] : menu[item].submenu[choice];
+    QVERIFY(e.run);
+    e.run();
+    QCOMPARE(rig.state(), after);
 }
 
 void TestStatusMenu::checkMarks_data()
@@ -127,11 +183,8 @@ void TestStatusMenu::checkMarks()
     QFETCH(QString, size);
     QFETCH(QString, blocks);
 
-    testenv::ConfigHome home;
-    home.writeSettings(stored);
-    SettingsStore store;
-    Model m(store);
-    const QList<MenuEntry> menu = statusmenu::build(m);
+    Rig rig(stored);
+    const QList<MenuEntry> menu = rig.menu();
     QCOMPARE(marks(menu[2].submenu), background);
     QCOMPARE(marks(menu[3].submenu), size);
     QCOMPARE(marks(menu[4].submenu), blocks);
@@ -142,14 +195,32 @@ void TestStatusMenu::checkMarks()
 
 void TestStatusMenu::statusLineFollowsLive()
 {
-    testenv::ConfigHome home;
-    SettingsStore store;
-    Model m(store);
-    m.setLive(true);
-    QCOMPARE(statusmenu::build(m)[0].title, QStringLiteral("Riding: showing the numbers"));
+    Rig rig;
+    rig.model.setLive(true);
+    QCOMPARE(rig.menu()[0].title, QStringLiteral("Riding: showing the numbers"));
     QCOMPARE(statusmenu::statusLine(false), QString::fromUtf8("Waiting for a ride in Brisolo\u2026"));
     QVERIFY(statusmenu::statusLine(false).endsWith(QChar(0x2026)));
 }
 
-QTEST_GUILESS_MAIN(TestStatusMenu)
+void TestStatusMenu::menuRetitlesAsItOpensAndRunsItsItems()
+{
+    Rig rig;
+    const std::unique_ptr<QMenu> menu = statusmenu::menu(rig.model, rig.commands);
+    QStringList shown;
+    for (const QAction* a : menu->actions())
+        shown << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    QCOMPARE(shown, titles(rig.menu()));
+
+    rig.model.setLive(true);
+    QCOMPARE(menu->actions().value(0)->text(), statusmenu::statusLine(false)); // as built
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().value(0)->text(), statusmenu::statusLine(true));
+
+    QAction* solid = menu->actions().value(2)->menu()->actions().value(0);
+    QCOMPARE(solid->text(), QStringLiteral("Solid"));
+    solid->trigger();
+    QCOMPARE(rig.model.opacity(), 0.95);
+}
+
+QTEST_MAIN(TestStatusMenu)
 #include "tst_statusmenu.moc"

@@ -4,7 +4,6 @@
 #include "shell/BicyclistIcon.h"
 #include "shell/Commands.h"
 #include "shell/Card.h"
-#include "shell/MenuBuilder.h"
 #include "shell/Origin.h"
 #include "shell/StatusMenu.h"
 #include "state/Intake.h"
@@ -59,9 +58,9 @@ void App::launch()
 
 void App::reopen() { commands_->showNow(); }
 
-void App::hideNow() { commands_->run(MenuCommand::HideNow, {}); }
+void App::hideNow() { commands_->hideNow(); }
 
-void App::quit() { commands_->run(MenuCommand::Quit, {}); }
+void App::quit() { commands_->quit(); }
 
 void App::toggle() { commands_->toggle(); }
 
@@ -76,43 +75,23 @@ void App::placePanel()
     const QRect available = primary ? primary->availableGeometry() : QRect();
 
     const QSize size = panel_->geometry().size();
-    if (const auto corner = origin::place(store_.value(QStringLiteral("origin")), size, screens, available))
+    if (const auto corner = origin::place(store_.get(setting::origin), size, screens, available))
         panel_->setGeometry(origin::frameAt(*corner, size));
 
     // Registered after placing, so placing writes nothing.
-    panel_->reportMoves([this](QPoint corner) { store_.setValue(QStringLiteral("origin"), origin::format(corner)); });
+    panel_->reportMoves([this](QPoint corner) { store_.set(setting::origin, corner); });
 }
 
 void App::rebuildMenu()
 {
-    const QList<MenuEntry> entries = statusmenu::build(model_);
-    const MenuRunner run = [this](MenuCommand c, const QVariant& v) { commands_->run(c, v); };
-
-    std::unique_ptr<QMenu> menu = buildMenu(entries, run);
-    liveItem_ = menu->actions().value(0);
-    aboutToShow();
-    connect(menu.get(), &QMenu::aboutToShow, this, &App::aboutToShow);
+    std::unique_ptr<QMenu> menu = statusmenu::menu(model_, *commands_);
     trayIcon_->setContextMenu(menu.get());
     // The old menu may be the one whose item is running right now.
     if (statusMenu_)
         statusMenu_.release()->deleteLater();
     statusMenu_ = std::move(menu);
-
-    // The window's copy keeps its own first line; it is retitled as it opens
-    // too, or it would still say "Waiting" over a HUD showing a ride.
-    std::unique_ptr<QMenu> copy = buildMenu(entries, run);
-    QMenu* copyMenu = copy.get();
-    connect(copyMenu, &QMenu::aboutToShow, this, [this, copyMenu] {
-        if (QAction* line = copyMenu->actions().value(0))
-            line->setText(statusmenu::statusLine(model_.live()));
-    });
-    panel_->setContextMenu(std::move(copy));
-}
-
-void App::aboutToShow()
-{
-    if (liveItem_)
-        liveItem_->setText(statusmenu::statusLine(model_.live()));
+    // The card keeps a copy of its own.
+    panel_->setContextMenu(statusmenu::menu(model_, *commands_));
 }
 
 void App::trayActivated(int reason)

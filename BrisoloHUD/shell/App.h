@@ -12,7 +12,6 @@
 
 #include <memory>
 
-class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -44,8 +43,6 @@ public:
 private:
     void placePanel();
     void rebuildMenu();
-    // Retitles the status line as the tray menu opens.
-    void aboutToShow();
     void trayActivated(int reason);
 
     SettingsStore store_;
@@ -55,7 +52,6 @@ private:
     std::unique_ptr<Commands> commands_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     std::unique_ptr<QMenu> statusMenu_;
-    QPointer<QAction> liveItem_;
     Server* server_ = nullptr;
 };
 

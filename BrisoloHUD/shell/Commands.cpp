@@ -7,29 +7,9 @@
 #include "state/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QTimer>
 
 namespace brisolo {
-
-namespace {
-
-double numberOr(const QVariant& v, double fallback)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toDouble();
-    default:
-        return fallback;
-    }
-}
-
-} // namespace
 
 Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
                    std::function<void()> rebuildMenu, QObject* parent)
@@ -38,50 +18,26 @@ Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow
 {
 }
 
-void Commands::run(MenuCommand command, const QVariant& value)
+void Commands::toggleBlock(Block b)
 {
-    switch (command) {
-    case MenuCommand::None: return;
-    case MenuCommand::SetOpacity: setOpacity(value); return;
-    case MenuCommand::SetScale: setScale(value); return;
-    case MenuCommand::ToggleBlock: toggleBlock(value); return;
-    case MenuCommand::HideNow: hideNow(); return;
-    case MenuCommand::ShowNow: showNow(); return;
-    case MenuCommand::ToggleLock: setLocked(!model_.locked()); return;
-    case MenuCommand::Quit: QCoreApplication::quit(); return;
-    }
-}
-
-void Commands::toggleBlock(const QVariant& key)
-{
-    if (key.typeId() != QMetaType::QString)
-        return;
-    QSet<QString> hidden = model_.hidden();
-    if (!hidden.remove(key.toString()))
-        hidden.insert(key.toString());
-    model_.setHidden(hidden);
-
-    // Every member goes back, keys this version draws no item for included.
-    QJsonArray stored;
-    for (const QString& k : hidden)
-        stored.append(k);
-    store_.setValue(setting::hiddenBlocks.key, stored);
+    model_.setHidden(model_.hidden() ^ b);
+    store_.set(setting::hiddenBlocks, model_.hidden());
     refit();
     rebuildMenu_();
 }
 
-void Commands::setScale(const QVariant& scale)
+void Commands::setScale(double scale)
 {
-    model_.setScale(numberOr(scale, setting::scale.fallback));
-    store_.setValue(setting::scale.key, model_.scale());
+    model_.setScale(scale);
+    store_.set(setting::scale, model_.scale());
     refit();
     rebuildMenu_();
 }
 
-void Commands::setOpacity(const QVariant& opacity)
+void Commands::setOpacity(double opacity)
 {
-    model_.setOpacity(numberOr(opacity, setting::opacity.fallback));
-    store_.setValue(setting::opacity.key, model_.opacity());
+    model_.setOpacity(opacity);
+    store_.set(setting::opacity, model_.opacity());
     rebuildMenu_();
 }
 
@@ -106,9 +62,13 @@ void Commands::toggle()
 void Commands::setLocked(bool locked)
 {
     model_.setLocked(locked);
-    store_.setValue(setting::locked.key, locked);
+    store_.set(setting::locked, locked);
     rebuildMenu_();
 }
+
+void Commands::toggleLock() { setLocked(!model_.locked()); }
+
+void Commands::quit() { QCoreApplication::quit(); }
 
 void Commands::refit()
 {

@@ -3,7 +3,7 @@
 // follow; the size-changing ones refit the window in a deferred step.
 #pragma once
 
-#include "shell/MenuEntry.h"
+#include "state/Blocks.h"
 
 #include <QObject>
 
@@ -22,15 +22,11 @@ public:
     Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
              std::function<void()> rebuildMenu, QObject* parent = nullptr);
 
-    // A chosen menu item: its command with the value it carries.
-    void run(MenuCommand command, const QVariant& value);
-
-    // Inserts or removes a block key; anything but a string does nothing.
-    void toggleBlock(const QVariant& key);
-    // A value that is not a number gives the setting's default.
-    void setScale(const QVariant& scale);
-    // A value that is not a number gives the setting's default. Never changes the frame.
-    void setOpacity(const QVariant& opacity);
+    // Hides a shown block or shows a hidden one.
+    void toggleBlock(Block b);
+    void setScale(double scale);
+    // Never changes the frame.
+    void setOpacity(double opacity);
     void hideNow();
     // Shows the card to be placed, so it unlocks it: a locked card cannot be dragged.
     void showNow();
@@ -38,6 +34,8 @@ public:
     void toggle();
     // Locks or unlocks the card in place and writes the setting.
     void setLocked(bool locked);
+    void toggleLock();
+    void quit();
     // Fits the window to the Panel once the current work has returned, keeping
     // the bottom-right corner of the frame it has now.
     void refit();

@@ -113,7 +113,7 @@ int forward(int argc, char** argv, reopen::Request request)
         return 0;
     if (request == reopen::Request::Lock || request == reopen::Request::Unlock) {
         SettingsStore store;
-        return store.setValue(setting::locked.key, request == reopen::Request::Lock) ? 0 : 1;
+        return store.set(setting::locked, request == reopen::Request::Lock) ? 0 : 1;
     }
     return 0;
 }

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-void fill(QMenu* menu, const QList<MenuEntry>& entries, const MenuRunner& run, MenuShortcuts* shortcuts)
+void fill(QMenu* menu, const QList<MenuEntry>& entries, MenuShortcuts* shortcuts)
 {
     menu->installEventFilter(shortcuts);
     for (const MenuEntry& e : entries) {
@@ -40,7 +40,7 @@ void fill(QMenu* menu, const QList<MenuEntry>& entries, const MenuRunner& run, M
             menu->addSeparator();
             break;
         case MenuEntry::Kind::Submenu:
-            fill(menu->addMenu(e.title), e.submenu, run, shortcuts);
+            fill(menu->addMenu(e.title), e.submenu, shortcuts);
             break;
         case MenuEntry::Kind::Item: {
             QAction* a = menu->addAction(e.title);
@@ -50,11 +50,8 @@ void fill(QMenu* menu, const QList<MenuEntry>& entries, const MenuRunner& run, M
             a->setShortcut(e.shortcut);
             if (!e.shortcut.isEmpty())
                 shortcuts->actions << a;
-            if (e.command != MenuCommand::None) {
-                const MenuCommand command = e.command;
-                const QVariant value = e.value;
-                QObject::connect(a, &QAction::triggered, a, [run, command, value] { run(command, value); });
-            }
+            if (e.run)
+                QObject::connect(a, &QAction::triggered, a, [run = e.run] { run(); });
             break;
         }
         }
@@ -63,10 +60,10 @@ void fill(QMenu* menu, const QList<MenuEntry>& entries, const MenuRunner& run, M
 
 } // namespace
 
-std::unique_ptr<QMenu> buildMenu(const QList<MenuEntry>& entries, const MenuRunner& run)
+std::unique_ptr<QMenu> buildMenu(const QList<MenuEntry>& entries)
 {
     auto menu = std::make_unique<QMenu>();
-    fill(menu.get(), entries, run, new MenuShortcuts(menu.get()));
+    fill(menu.get(), entries, new MenuShortcuts(menu.get()));
     return menu;
 }
 

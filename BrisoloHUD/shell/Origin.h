@@ -1,8 +1,9 @@
 // Where the HUD window goes at start. The stored "origin" is the window's
-// bottom-left corner in Qt's global coordinates, as text "{x, y}".
+// bottom-left corner (see state/OriginText.h).
 #pragma once
 
-#include <QJsonValue>
+#include "state/OriginText.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -14,10 +15,6 @@ namespace brisolo {
 
 namespace origin {
 
-QString format(const QPoint& corner);
-// Reads "{x, y}"; fractions are rounded. Anything else gives nothing.
-std::optional<QPoint> parse(const QString& text);
-
 // Where the HUD's bottom-left corner goes first: this far left of the
 // available area's right edge and above its bottom edge.
 inline constexpr int kDefaultLeftOfRight = 450;
@@ -28,7 +25,7 @@ QPoint defaultFor(const QRect& available);
 // part of the window would lie on one of `screens`, else the default. A
 // corner that leaves the HUD on no screen (a monitor since unplugged) would
 // lose it for good. Nothing when there is no screen at all.
-std::optional<QPoint> place(const QJsonValue& stored, const QSize& size, const QList<QRect>& screens,
+std::optional<QPoint> place(const std::optional<QPoint>& stored, const QSize& size, const QList<QRect>& screens,
                             const QRect& available);
 
 // The frame of a window of `size` whose bottom-left corner is `corner`.

@@ -1,7 +1,12 @@
 #include "shell/StatusMenu.h"
 
+#include "shell/Commands.h"
+#include "shell/MenuBuilder.h"
 #include "state/Blocks.h"
 #include "state/Model.h"
+#include "state/Settings.h"
+
+#include <QMenu>
 
 #include <cmath>
 
@@ -18,14 +23,14 @@ struct Choice {
 
 // Walked in this order; "See-through" (the default) comes before "Light".
 constexpr Choice kBackgrounds[] = {
-    {u"Solid", 0.95}, {u"See-through", 0.82}, {u"Light", 0.6}, {u"Barely there", 0.35}};
+    {u"Solid", 0.95}, {u"See-through", setting::opacity.fallback}, {u"Light", 0.6}, {u"Barely there", 0.35}};
 constexpr Choice kSizes[] = {{u"Small", 0.8}, {u"Normal", 1.0}, {u"Large", 1.25}, {u"Extra large", 1.5}};
 
-MenuEntry item(const QString& title, MenuCommand command = MenuCommand::None)
+MenuEntry item(const QString& title, std::function<void()> run = {})
 {
     MenuEntry e;
     e.title = title;
-    e.command = command;
+    e.run = std::move(run);
     return e;
 }
 
@@ -45,12 +50,11 @@ MenuEntry submenu(const QString& title, QList<MenuEntry> items)
 }
 
 template <std::size_t N>
-QList<MenuEntry> choices(const Choice (&table)[N], MenuCommand command, double current)
+QList<MenuEntry> choices(const Choice (&table)[N], Commands& commands, void (Commands::*set)(double), double current)
 {
     QList<MenuEntry> out;
     for (const Choice& c : table) {
-        MenuEntry e = item(QString::fromUtf16(c.title), command);
-        e.value = c.value;
+        MenuEntry e = item(QString::fromUtf16(c.title), [&commands, set, v = c.value] { (commands.*set)(v); });
         e.checkable = true;
         e.checked = std::abs(current - c.value) < kMatchTolerance;
         out << e;
@@ -58,16 +62,16 @@ QList<MenuEntry> choices(const Choice (&table)[N], MenuCommand command, double c
     return out;
 }
 
-QList<MenuEntry> blocks(const Model& m)
+QList<MenuEntry> blocks(const Model& m, Commands& commands)
 {
     QList<MenuEntry> out;
     for (const BlockEntry& b : kBlocks) {
-        const QString key = QString::fromUtf16(b.key);
-        // A block that cannot be hidden has an item without a command.
-        MenuEntry e = item(QString::fromUtf16(b.title), b.hideable ? MenuCommand::ToggleBlock : MenuCommand::None);
-        e.value = key;
+        // A block that cannot be hidden has an item that does nothing.
+        MenuEntry e = item(QString::fromUtf16(b.title));
+        if (b.hideable)
+            e.run = [&commands, block = b.block] { commands.toggleBlock(block); };
         e.checkable = true;
-        e.checked = m.shows(key);
+        e.checked = m.shows(b.block);
         out << e;
     }
     return out;
@@ -80,26 +84,37 @@ QString statusLine(bool live)
     return live ? QStringLiteral("Riding: showing the numbers") : QStringLiteral("Waiting for a ride in Brisolo\u2026");
 }
 
-QList<MenuEntry> build(const Model& m)
+QList<MenuEntry> build(const Model& m, Commands& commands)
 {
-    MenuEntry quit = item(QStringLiteral("Quit Brisolo HUD"), MenuCommand::Quit);
+    MenuEntry quit = item(QStringLiteral("Quit Brisolo HUD"), [&commands] { commands.quit(); });
     quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    MenuEntry lock = item(QStringLiteral("Lock in place"), MenuCommand::ToggleLock);
+    MenuEntry lock = item(QStringLiteral("Lock in place"), [&commands] { commands.toggleLock(); });
     lock.checkable = true;
     lock.checked = m.locked();
 
     return {
         item(statusLine(m.live())),
         separator(),
-        submenu(QStringLiteral("Background"), choices(kBackgrounds, MenuCommand::SetOpacity, m.opacity())),
-        submenu(QStringLiteral("Size"), choices(kSizes, MenuCommand::SetScale, m.scale())),
-        submenu(QStringLiteral("Show"), blocks(m)),
-        item(QStringLiteral("Hide until the next ride"), MenuCommand::HideNow),
-        item(QStringLiteral("Show it now (to place it)"), MenuCommand::ShowNow),
+        submenu(QStringLiteral("Background"), choices(kBackgrounds, commands, &Commands::setOpacity, m.opacity())),
+        submenu(QStringLiteral("Size"), choices(kSizes, commands, &Commands::setScale, m.scale())),
+        submenu(QStringLiteral("Show"), blocks(m, commands)),
+        item(QStringLiteral("Hide until the next ride"), [&commands] { commands.hideNow(); }),
+        item(QStringLiteral("Show it now (to place it)"), [&commands] { commands.showNow(); }),
         lock,
         separator(),
         quit,
     };
+}
+
+std::unique_ptr<QMenu> menu(const Model& m, Commands& commands)
+{
+    std::unique_ptr<QMenu> out = buildMenu(build(m, commands));
+    QMenu* menu = out.get();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &m] {
+        if (QAction* line = menu->actions().value(0))
+            line->setText(statusLine(m.live()));
+    });
+    return out;
 }
 
 } // namespace statusmenu

@@ -23,20 +23,23 @@ constexpr double kPixelsPerPoint = 2.0;
 constexpr int kMaxSide = 16384;
 constexpr qint64 kMaxPixels = qint64(64) << 20;
 
+// Why the command line's factor cannot be drawn; empty when it can. Refused
+// rather than held to the setting's limits: a picture at another size than
+// asked for would be a wrong answer.
+QString scaleProblem(double k)
+{
+    const NumberLimits& limits = setting::scale.limits;
+    if (!std::isfinite(k) || k <= limits.min)
+        return QStringLiteral("scale %1 is not a positive number").arg(k);
+    if (k > limits.max)
+        return QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(limits.max);
+    return {};
+}
+
 } // namespace
 
 QImage renderSnapshot(const Model& m, QString* error)
 {
-    const double k = m.scale();
-    if (!std::isfinite(k) || k <= setting::scale.min) {
-        *error = QStringLiteral("scale %1 is not a positive number").arg(k);
-        return {};
-    }
-    if (k > setting::scale.max) {
-        *error = QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(setting::scale.max);
-        return {};
-    }
-
     const Panel panel(m);
     const QSizeF size = panel.naturalSize();
     const double w = std::ceil(size.width() * kPixelsPerPoint);
@@ -66,6 +69,10 @@ QImage renderSnapshot(const Model& m, QString* error)
 
 bool writeSnapshot(const SnapshotRequest& r, QString* error)
 {
+    if (const QString problem = scaleProblem(r.scale); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     SettingsStore store;
     Model model(store);
     model.setHidden(r.hide);

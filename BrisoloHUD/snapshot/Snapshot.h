@@ -15,10 +15,11 @@ class Model;
 int runSnapshot(int argc, char** argv);
 
 // The backdrop and the panel drawn from `m` at two pixels per point; a null
-// image with a reason when the picture cannot be drawn at this size.
+// image with a reason when the picture would be too large.
 QImage renderSnapshot(const Model& m, QString* error);
 
-// Renders and writes `r`; false with a reason when nothing was written.
+// Renders and writes `r`; false with a reason when nothing was written (a
+// scale that is not a positive number up to the setting's limit included).
 bool writeSnapshot(const SnapshotRequest& r, QString* error);
 
 } // namespace brisolo

@@ -50,8 +50,7 @@ std::optional<SnapshotRequest> readSnapshotRequest(const QStringList& args)
     r.path = args.at(at + 1);
     r.workout = args.contains(QStringLiteral("workout"));
     if (const QString* hide = firstWithPrefix(args, QLatin1String("hide="))) {
-        const QStringList pieces = hide->mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        r.hide = QSet<QString>(pieces.begin(), pieces.end());
+        r.hide = blocksNamed(hide->mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts));
     }
     const QString* scale = firstWithPrefix(args, QLatin1String("scale="));
     r.scale = readScale(scale ? scale->mid(6) : QStringLiteral("1")).value_or(1.0);

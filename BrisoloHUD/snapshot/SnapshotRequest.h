@@ -2,7 +2,8 @@
 // runs over the whole argument list, the program's own path included.
 #pragma once
 
-#include <QSet>
+#include "state/Blocks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,7 @@ namespace brisolo {
 struct SnapshotRequest {
     QString path;
     bool workout = false;
-    QSet<QString> hide;
+    Blocks hide; // keys no block has are left out
     double scale = 1.0;
 };
 

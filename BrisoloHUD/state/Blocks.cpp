@@ -1,24 +1,48 @@
 #include "state/Blocks.h"
 
-#include <QStringList>
-
 namespace brisolo {
 
-QString blockKey(Block b)
+namespace {
+
+const BlockEntry& entry(Block b)
 {
     for (const BlockEntry& e : kBlocks)
         if (e.block == b)
-            return QString::fromUtf16(e.key);
+            return e;
     Q_UNREACHABLE();
 }
 
-bool hideable(const QString& key)
+} // namespace
+
+QString blockKey(Block b) { return QString::fromUtf16(entry(b).key); }
+
+std::optional<Block> blockNamed(QStringView key)
 {
     for (const BlockEntry& e : kBlocks)
         if (key == QStringView(e.key))
-            return e.hideable;
-    return true;
+            return e.block;
+    return std::nullopt;
 }
+
+Blocks blocksNamed(const QStringList& keys)
+{
+    Blocks out;
+    for (const QString& k : keys)
+        if (const std::optional<Block> b = blockNamed(k))
+            out |= *b;
+    return out;
+}
+
+QStringList blockKeys(Blocks blocks)
+{
+    QStringList out;
+    for (const BlockEntry& e : kBlocks)
+        if (blocks.testFlag(e.block))
+            out << QString::fromUtf16(e.key);
+    return out;
+}
+
+bool hideable(Block b) { return entry(b).hideable; }
 
 QString hideableBlockKeys()
 {

@@ -1,13 +1,20 @@
-// The panel's blocks as the settings, the status menu and the command line
-// name them, one line each: key, title in the Show submenu, and whether the
-// user may hide it (the power block is always drawn).
+// The panel's blocks, one line each: the key the settings file and the
+// command line name it by, its title in the Show submenu, and whether the
+// user may hide it (the power block is always drawn). Everywhere else a block
+// is a Block, and a set of them Blocks.
 #pragma once
 
+#include <QFlags>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace brisolo {
 
-enum class Block { Power, HeartRate, Cadence, Workout, Stats, WBal };
+enum class Block { Power = 0x1, HeartRate = 0x2, Cadence = 0x4, Workout = 0x8, Stats = 0x10, WBal = 0x20 };
+Q_DECLARE_FLAGS(Blocks, Block)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Blocks)
 
 struct BlockEntry {
     Block block;
@@ -27,9 +34,14 @@ inline constexpr BlockEntry kBlocks[] = {
 };
 
 QString blockKey(Block b);
+// The block with this key; nothing for a key no block has.
+std::optional<Block> blockNamed(QStringView key);
+// The blocks these keys name; keys no block has are left out.
+Blocks blocksNamed(const QStringList& keys);
+// The keys of these blocks, in the table's order.
+QStringList blockKeys(Blocks blocks);
 
-// Whether a block with this key can be hidden; any key not in the table can.
-bool hideable(const QString& key);
+bool hideable(Block b);
 
 // The keys that can be hidden, comma-separated, for the help text.
 QString hideableBlockKeys();

@@ -1,14 +1,15 @@
 // The one observable object the HUD is drawn from. Every assignment to a
 // published field emits changed() once the new value is stored, equal value
-// or not; lastAt is plain.
+// or not; lastAt is plain. The settings it holds are always within their
+// rows' limits (Settings.h): it reads them through the store, and its setters
+// hold what they are given to the same limits.
 #pragma once
 
 #include "feed/RideState.h"
+#include "state/Blocks.h"
 #include "state/Settings.h"
 
 #include <QObject>
-#include <QSet>
-#include <QString>
 
 #include <optional>
 
@@ -22,9 +23,6 @@ using Seconds = double;
 class Model : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kDefaultOpacity = setting::opacity.fallback;
-    static constexpr double kDefaultScale = setting::scale.fallback;
-
     // Reads setting::opacity, setting::hiddenBlocks, setting::scale and
     // setting::locked from the store, once.
     explicit Model(const SettingsStore& store, QObject* parent = nullptr);
@@ -32,20 +30,20 @@ public:
     const RideState& state() const { return state_; }
     bool live() const { return live_; }
     double opacity() const { return opacity_; }
-    const QSet<QString>& hidden() const { return hidden_; }
+    Blocks hidden() const { return hidden_; }
     double scale() const { return scale_; }
     bool locked() const { return locked_; }
 
     void setState(const RideState& s);
     void setLive(bool v);
     void setOpacity(double v);
-    void setHidden(const QSet<QString>& v);
+    void setHidden(Blocks v);
     void setScale(double v);
     void setLocked(bool v);
 
-    // Whether the block with this key is drawn; one that cannot be hidden
-    // (see Blocks.h) always is.
-    bool shows(const QString& key) const;
+    // Whether the block is drawn; one that cannot be hidden (see Blocks.h)
+    // always is.
+    bool shows(Block b) const;
 
     // When the last update came; nothing before the first.
     std::optional<Seconds> lastAt;
@@ -56,9 +54,9 @@ signals:
 private:
     RideState state_;
     bool live_ = false;
-    double opacity_ = kDefaultOpacity;
-    QSet<QString> hidden_;
-    double scale_ = kDefaultScale;
+    double opacity_ = setting::opacity.fallback;
+    Blocks hidden_;
+    double scale_ = setting::scale.fallback;
     bool locked_ = false;
 };
 

@@ -2,8 +2,11 @@
 // ${XDG_CONFIG_HOME:-$HOME/.config}/brisolo-hud/settings.json.
 // Read once; every write replaces the file atomically and keeps members this
 // version does not know. A missing or unreadable file reads as empty and is
-// left alone until something is written.
+// left alone until something is written. Members are read and written through
+// the rows of Settings.h, so what the store hands out is always valid.
 #pragma once
+
+#include "state/Settings.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,10 +26,23 @@ public:
     static QString defaultPath();
     const QString& path() const { return path_; }
 
-    QJsonValue value(const QString& key) const { return values_.value(key); }
+    // The setting's stored value within its limits, or its default.
+    template <typename T, typename L>
+    T get(const Config<T, L>& c) const
+    {
+        return c.from(values_.value(c.key));
+    }
+    // Stores the value, held to the setting's limits, as setValue does.
+    template <typename T, typename L>
+    bool set(const Config<T, L>& c, const std::type_identity_t<T>& value)
+    {
+        return setValue(c.key, c.write(c.valid(value), values_.value(c.key)));
+    }
+
     // Sets one member and writes the whole object at once. When the file
     // could not be written, says so in one log line (the path and why) and
-    // gives false; the value is kept in memory either way.
+    // gives false; the value is kept in memory either way. Untyped: the
+    // program writes through set().
     bool setValue(const QString& key, const QJsonValue& value);
 
 private:

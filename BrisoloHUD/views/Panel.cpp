@@ -121,7 +121,7 @@ QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 {
     const QRectF card(Panel::kMargin, Panel::kMargin, size.width() - 2 * Panel::kMargin,
                       size.height() - 2 * Panel::kMargin);
-    return continuousRoundedRect(card, cornerRadius(hudFactor(scale)));
+    return continuousRoundedRect(card, cornerRadius(scale));
 }
 
 } // namespace

@@ -41,15 +41,9 @@ double barFraction(std::optional<double> f)
 
 bool stepEnding(std::optional<double> stepLeft) { return stepLeft && *stepLeft <= 10; }
 
-// QColor refuses alphas outside 0…1 with a warning per drawing.
-double cardOpacity(double modelOpacity) { return setting::opacity.held(modelOpacity); }
-
-// A factor of 0 or below draws nothing sensible.
-double hudFactor(double modelScale) { return setting::scale.held(modelScale); }
-
 PanelValues PanelValues::of(const RideState& s, double scale, double opacity)
 {
-    return {hudFactor(scale), zoneAccent(s), powerValueColor(s), levelColor(s.wbalLevel), cardOpacity(opacity)};
+    return {scale, zoneAccent(s), powerValueColor(s), levelColor(s.wbalLevel), opacity};
 }
 
 } // namespace brisolo

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "feed/RideState.h"
-#include "state/Settings.h"
 
 #include <QColor>
 #include <QString>
@@ -32,15 +31,8 @@ double barFraction(std::optional<double> f);
 // The workout box's outline turns amber near the end of a step.
 bool stepEnding(std::optional<double> stepLeft);
 
-// The model's background opacity held to setting::opacity's limits.
-double cardOpacity(double modelOpacity);
-
-// The size factor the panel draws at: the model's scale held to
-// setting::scale's limits.
-inline constexpr double kMaxHudScale = setting::scale.max;
-double hudFactor(double modelScale);
-
-// Everything above for one drawing.
+// Everything above for one drawing, with the model's scale (k) and opacity,
+// which the model holds within their limits.
 struct PanelValues {
     double k = 1;
     QColor accent;
