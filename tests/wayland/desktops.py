@@ -43,6 +43,9 @@ css.load_from_data(b"window { background-color: #%s; }")
 Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
 w = Gtk.Window(title="native full-screen")
 w.connect("destroy", Gtk.main_quit)
+# Whether it has the focus, each time that changes: what a test reads to know
+# that nothing took it.
+w.connect("notify::is-active", lambda w, _: print("active", w.is_active(), flush=True))
 w.fullscreen()
 w.show_all()
 Gtk.main()
@@ -794,8 +797,10 @@ def check(comp, work):
             if not wait_for(port_free, 30):
                 notes.append("port 47629 stayed busy")
                 return row
-            # These rows are about the X11 window through XWayland.
-            hud_env["BRISOLO_HUD_CARD"] = "x11"
+            # These rows are about the X11 window through XWayland; GNOME Shell,
+            # with no overlay layer, must choose it by itself.
+            if comp.name != "gnome-shell":
+                hud_env["BRISOLO_HUD_CARD"] = "x11"
             desk.spawn([os.path.join(BUILD, "brisolo-hud")], env=hud_env, log_name="hud.log")
             desk.spawn([os.path.join(BUILD, "brisolo-sim"), "--rate", "2"], log_name="sim.log")
             panel = wait_for(desk.hud_panel, 15)

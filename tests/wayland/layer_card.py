@@ -38,8 +38,9 @@ UPDATE = {"cad": "90", "cadAvg": "avg 89", "cadTarget": "", "dist": "5.30", "hr"
 ORIGIN = (300, 700)
 DRAG = (-150, -100)
 # Root mean square difference (0..1) between the card on screen and the
-# toolkit's drawing. Measured: 0.000-0.004 for the native card; the X11 card
-# through XWayland, enlarged by the compositor: 0.05 and more.
+# toolkit's drawing. Measured: 0.0047-0.0067 for the native card on the four
+# rows; the X11 card through XWayland, enlarged by the compositor: 0.055 on
+# sway at 2, 0.047 on KWin at 1.5.
 MOST_RMSE = 0.02
 
 
@@ -95,6 +96,20 @@ def stored_origin(home):
         return {}
 
 
+def native_focus(comp, work):
+    """Whether the native window has the focus: sway's tree says (its headless
+    seat has no keyboard, so GTK is never told); elsewhere the window says,
+    and None before it said anything."""
+    if isinstance(comp, d.Sway):
+        return comp.focused_window() == "native full-screen"
+    try:
+        with open(os.path.join(work, "native.log")) as f:
+            said = [line.split()[1] for line in f if line.startswith("active ")]
+    except OSError:
+        return None
+    return said[-1] == "True" if said else None
+
+
 def row(kind, scale, build):
     """Runs one compositor at one scale; returns the failures seen."""
     failures = []
@@ -130,7 +145,8 @@ def row(kind, scale, build):
         native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
         native_env.pop("DISPLAY", None)
         desk.spawn(["/usr/bin/python3", "-c", d.NATIVE_WINDOW], env=native_env, log_name="native.log")
-        time.sleep(1.5)
+        if not d.wait_for(lambda: native_focus(comp, work) is True, 10):
+            failures.append("the native full-screen window never had the focus")
 
         hud_env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
         hud_env.pop("BRISOLO_HUD_CARD", None)
@@ -178,6 +194,9 @@ def row(kind, scale, build):
         centre = (card[0] + w // 2, card[1] + h // 2)
         glide(centre)
         time.sleep(0.2)
+        # The card shown, fed and under the pointer has taken no focus.
+        if native_focus(comp, work) is not True:
+            failures.append("with the card shown and the pointer on it the native window has lost the focus")
         pointer.button(True)
         glide((centre[0] + DRAG[0], centre[1] + DRAG[1]))
         pointer.button(False)
@@ -188,11 +207,16 @@ def row(kind, scale, build):
         card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
         centre = (card[0] + w // 2, card[1] + h // 2)
 
-        # Still the native window's: a click or a drag on the card takes no focus.
+        # A press on the card: sway leaves the focus where it was; KWin 5.27
+        # deactivates the focused window whatever the layer surface asks (it
+        # never gets the keyboard either), which is noted, not failed.
+        time.sleep(0.3)
         if kind == "sway":
-            focused = comp.focused_window()
-            if focused != "native full-screen":
-                failures.append("after a drag on the card the focused window is %r" % focused)
+            if native_focus(comp, work) is not True:
+                failures.append("after a drag on the card sway's focused window is %r" % comp.focused_window())
+        else:
+            notes.append("native window %s after a drag on the card"
+                         % ("still focused" if native_focus(comp, work) else "deactivated by KWin"))
 
         # The right-click menu: open, beside the card (nothing covers it), and usable.
         glide(centre, 4)
