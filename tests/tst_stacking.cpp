@@ -1,5 +1,8 @@
-// Where the HUD goes in the stacking order, and how its card is kept on the
-// screens: the two rules a window manager no longer applies for it.
+// Where the HUD goes in the stacking order, how its card is kept on the
+// screens and moved by hand, and where its menu opens: what a window manager
+// no longer does for it.
+#include "shell/Drag.h"
+#include "shell/MenuPlace.h"
 #include "shell/ScreenFit.h"
 #include "shell/Snap.h"
 #include "shell/Stacking.h"
@@ -39,6 +42,9 @@ private slots:
     void fit();
     void snap_data();
     void snap();
+    void drag();
+    void menuBeside_data();
+    void menuBeside();
 };
 
 void TestStacking::sibling_data()
@@ -200,6 +206,54 @@ void TestStacking::snap()
     QFETCH(QList<QRect>, areas);
     QFETCH(QRect, expected);
     QCOMPARE(snap::toEdges(card, areas), expected);
+}
+
+void TestStacking::drag()
+{
+    Drag d;
+    QCOMPARE(d.follow({50, 50}, 10), std::nullopt); // no press: no drag
+
+    d.press({100, 100}, {400, 300});
+    QCOMPARE(d.follow({104, 105}, 10), std::nullopt); // within the drag distance
+    QVERIFY(!d.dragging());
+    QCOMPARE(d.follow({110, 101}, 10), std::optional(QPoint(410, 301))); // past it: by the whole delta
+    QCOMPARE(d.follow({102, 99}, 10), std::optional(QPoint(402, 299))); // once dragging, any motion moves
+    QVERIFY(d.end());
+    QVERIFY(!d.pressed());
+
+    d.press({100, 100}, {400, 300});
+    QVERIFY(!d.end()); // a click that never moved
+}
+
+void TestStacking::menuBeside_data()
+{
+    QTest::addColumn<QRect>("card");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("expected");
+    // A 1280×800 screen, a 400×200 card, a 268×180 menu.
+    const auto card = [](int x, int y) { return QRect(x, y, 400, 200); };
+    QTest::newRow("left half: to its right, at the pointer's height")
+        << card(100, 300) << QPoint(200, 350) << QPoint(504, 350);
+    QTest::newRow("right half: to its left") << card(800, 300) << QPoint(900, 350) << QPoint(800 - 4 - 268, 350);
+    QTest::newRow("low pointer: raised to fit") << card(100, 590) << QPoint(200, 780) << QPoint(504, 620);
+    QTest::newRow("as wide as the screen: below it")
+        << QRect(10, 100, 1260, 200) << QPoint(600, 150) << QPoint(600, 304);
+    QTest::newRow("as wide, low: above it") << QRect(10, 500, 1260, 200) << QPoint(1200, 550)
+                                            << QPoint(1280 - 268, 500 - 4 - 180);
+    QTest::newRow("covering the screen: at the pointer")
+        << QRect(0, 0, 1280, 800) << QPoint(600, 700) << QPoint(600, 620);
+}
+
+void TestStacking::menuBeside()
+{
+    QFETCH(QRect, card);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, expected);
+    const QRect screen(0, 0, 1280, 800);
+    const QSize menu(268, 180);
+    const QPoint at = brisolo::menuBeside(card, pointer, menu, screen);
+    QCOMPARE(at, expected);
+    QVERIFY(screen.contains(QRect(at, menu)));
 }
 
 QTEST_APPLESS_MAIN(TestStacking)
