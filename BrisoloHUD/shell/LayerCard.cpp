@@ -107,7 +107,10 @@ void LayerCard::place()
 {
     if (!shown_)
         return;
-    const wayland::Output* output = outputFor(geometry_);
+    // A drag keeps the output it started on, the card showing there alone
+    // as it crosses to another; where the drag ends decides the output.
+    const wayland::Output* output = drag_.dragging() && surface_->mapped() ? connection_->output(surface_->output())
+                                                                          : outputFor(geometry_);
     if (!output)
         return; // no output yet: placed when one comes
     surface_->place(*output, geometry_.topLeft() - output->logical.topLeft(), geometry_.size());

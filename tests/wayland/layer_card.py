@@ -7,7 +7,9 @@ output's scale (the compositor's own screenshot equals the toolkit's drawing at
 that scale); a drag moves it by the pointer's delta; a right click opens the
 menu beside it, uncovered, and its "Lock in place" works.
 
-  layer_card.py BUILD_DIR [sway:1 sway:2 kwin:1 kwin:1.5]
+  layer_card.py BUILD_DIR [sway:1 sway:2 kwin:1 kwin:1.5 outputs]
+
+(outputs: sway with two outputs of different scales, one growing smaller.)
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -96,6 +98,37 @@ def stored_origin(home):
         return {}
 
 
+def hud_home(work):
+    """A home for the HUD whose settings place the card's corner at ORIGIN."""
+    home = os.path.join(work, "home")
+    os.makedirs(os.path.join(home, ".config", "brisolo-hud"))
+    with open(os.path.join(home, ".config", "brisolo-hud", "settings.json"), "w") as f:
+        json.dump({"origin": "{%d, %d}" % ORIGIN}, f)
+    return home
+
+
+def start_hud(desk, build, work, home):
+    runtime = os.path.join(work, "hud-run")
+    os.makedirs(runtime, mode=0o700)
+    env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    env.pop("BRISOLO_HUD_CARD", None)  # the HUD chooses
+    env.pop("XDG_CONFIG_HOME", None)
+    if os.environ.get("BRISOLO_WAYLAND_DEBUG"):
+        env["WAYLAND_DEBUG"] = "1"
+    desk.spawn([os.path.join(build, "brisolo-hud")], env=env, log_name="hud.log")
+
+
+def draw_reference(build, work, scale, background, path):
+    """The toolkit's drawing of UPDATE at `scale` over `background`; returns
+    the card's logical width and height."""
+    update_file = os.path.join(work, "update.json")
+    with open(update_file, "w") as f:
+        json.dump(UPDATE, f)
+    size = subprocess.run([os.path.join(build, "tests", "card_picture"), update_file, "%g" % scale, background, path],
+                          capture_output=True, text=True, check=True).stdout.split()
+    return int(size[0]), int(size[1])
+
+
 def native_focus(comp, work):
     """Whether the native window has the focus: sway's tree says (its headless
     seat has no keyboard, so GTK is never told); elsewhere the window says,
@@ -124,21 +157,9 @@ def row(kind, scale, build):
         desk = d.Desk(comp, work)
         if kind == "kwin":
             comp.prepare(desk)
-        home = os.path.join(work, "home")
-        os.makedirs(os.path.join(home, ".config", "brisolo-hud"))
-        with open(os.path.join(home, ".config", "brisolo-hud", "settings.json"), "w") as f:
-            json.dump({"origin": "{%d, %d}" % ORIGIN}, f)
-        runtime = os.path.join(work, "hud-run")
-        os.makedirs(runtime, mode=0o700)
-
-        # The reference: the toolkit's drawing at this scale over the native window's colour.
-        update_file = os.path.join(work, "update.json")
-        with open(update_file, "w") as f:
-            json.dump(UPDATE, f)
+        home = hud_home(work)
         reference = os.path.join(work, "reference.png")
-        size = subprocess.run([os.path.join(build, "tests", "card_picture"), update_file, "%g" % scale,
-                               d.NATIVE_BG, reference], capture_output=True, text=True, check=True).stdout.split()
-        w, h = int(size[0]), int(size[1])
+        w, h = draw_reference(build, work, scale, d.NATIVE_BG, reference)
         card = (ORIGIN[0], ORIGIN[1] - h, w, h)
 
         # A native full-screen window, focused.
@@ -148,10 +169,7 @@ def row(kind, scale, build):
         if not d.wait_for(lambda: native_focus(comp, work) is True, 10):
             failures.append("the native full-screen window never had the focus")
 
-        hud_env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
-        hud_env.pop("BRISOLO_HUD_CARD", None)
-        hud_env.pop("XDG_CONFIG_HOME", None)
-        desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env, log_name="hud.log")
+        start_hud(desk, build, work, home)
         feed.start()
 
         # Drawn at the output's scale, where it was placed, above the native window.
@@ -266,17 +284,116 @@ def row(kind, scale, build):
         comp.stop()
 
 
+def two_outputs(build):
+    """sway with a second output at scale 1 right of the first (at 2): a drag
+    that ends on the second moves the card there, drawn at 1; when that output
+    shrinks, the card is kept whole on it."""
+    failures = []
+    notes = []
+    work = tempfile.mkdtemp(prefix="brisolo-layer-outputs-")
+    comp = d.Sway(work, 2)
+    feed = Feed()
+    desk = None
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        comp.swaymsg("create_output")
+        comp.swaymsg("output", "HEADLESS-2", "mode", "%dx%d" % (d.WIDTH, d.HEIGHT), "position", str(d.WIDTH), "0",
+                     "scale", "1")
+        if not d.wait_for(lambda: len(json.loads(comp.swaymsg("-t", "get_outputs", "-r") or "[]")) == 2, 5):
+            return ["no second output"], work, notes
+        desk = d.Desk(comp, work)
+        home = hud_home(work)
+        start_hud(desk, build, work, home)
+        feed.start()
+        probe = os.path.join(work, "probe.png")
+        w, h = draw_reference(build, work, 1, "000000", probe)
+        card = (ORIGIN[0], ORIGIN[1] - h, w, h)
+        if not d.wait_for(lambda: stored_origin(home) and comp.screenshot(os.path.join(work, "first.png"))
+                          and d.card_lightness(os.path.join(work, "first.png"),
+                                               tuple(2 * v for v in card)) < 100, 15, 0.5):
+            failures.append("the card never showed on the first output")
+
+        pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], 2 * d.WIDTH, d.HEIGHT)
+        for _ in range(3):
+            pointer.move(10, 10)
+            time.sleep(0.1)
+        x0, y0 = card[0] + w // 2, card[1] + h // 2
+        steps = 30
+        # Glide onto the card, press, and across to the second output.
+        for i in range(1, 13):
+            pointer.move(10 + (x0 - 10) * i // 12, 10 + (y0 - 10) * i // 12)
+            time.sleep(0.02)
+        time.sleep(0.2)
+        pointer.button(True)
+        for i in range(1, steps + 1):
+            pointer.move(x0 + 1100 * i // steps, y0)
+            time.sleep(0.02)
+        pointer.button(False)
+        pointer.move(20, 20)  # screenshots show the pointer
+        want = "{%d, %d}" % (ORIGIN[0] + 1100, ORIGIN[1])
+        if not d.wait_for(lambda: stored_origin(home).get("origin") == want, 5):
+            failures.append("after a drag onto the second output the stored corner is %s, not %s"
+                            % (stored_origin(home).get("origin"), want))
+
+        # On the second output, drawn at its scale: its own screenshot, at 1.
+        second = os.path.join(work, "second.png")
+        local = (ORIGIN[0] + 1100 - d.WIDTH, ORIGIN[1] - h, w, h)
+        best = [1.0]
+
+        def crisp():
+            env = dict(comp.base_env(), **comp.env)
+            if subprocess.run(["grim", "-o", "HEADLESS-2", second], env=env, capture_output=True).returncode:
+                return False
+            background = subprocess.run(["convert", second, "-format", "%[hex:p{5,5}]", "info:"],
+                                        capture_output=True, text=True).stdout.strip()[:6]
+            reference = os.path.join(work, "reference-1.png")
+            draw_reference(build, work, 1, background or "000000", reference)
+            best[0] = rmse(reference, crop(second, local, 1, os.path.join(work, "second-crop.png")))
+            return best[0] <= MOST_RMSE
+        if not d.wait_for(crisp, 10, 0.5):
+            failures.append("on the second output the card differs from the toolkit's drawing at 1: RMSE %.4f"
+                            % best[0])
+        notes.append("on the second output RMSE %.4f" % best[0])
+
+        # The second output shrinks under the card: it is kept whole there.
+        comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
+
+        def kept():
+            o = stored_origin(home).get("origin", "")
+            try:
+                x, y = (int(v) for v in o.strip("{}").split(","))
+            except ValueError:
+                return False
+            frame = (x, y - h, w, h)
+            return (frame[0] + 12 >= d.WIDTH and frame[0] + w - 12 <= d.WIDTH + 800
+                    and frame[1] + 12 >= 0 and frame[1] + h - 12 <= 600)
+        if not d.wait_for(kept, 5):
+            failures.append("after the second output shrank to 800x600 the stored corner is %s: not whole on it"
+                            % stored_origin(home).get("origin"))
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if desk:
+            desk.close()
+        comp.stop()
+
+
 def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
     build = os.path.abspath(argv[0])
-    rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5"]
+    rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5", "outputs"]
     failed = False
     for spec in rows:
         kind, _, scale = spec.partition(":")
         t0 = time.monotonic()
-        failures, work, notes = row(kind, float(scale or 1), build)
+        if kind == "outputs":
+            failures, work, notes = two_outputs(build)
+            kind, scale = "sway with two outputs", "2 and 1"
+        else:
+            failures, work, notes = row(kind, float(scale or 1), build)
         seconds = time.monotonic() - t0
         if failures:
             failed = True
@@ -285,7 +402,8 @@ def main(argv):
                 print("  - " + f)
         else:
             print("PASS %s at scale %s (%d s; %s)" % (kind, scale, seconds, "; ".join(notes)))
-            shutil.rmtree(work, ignore_errors=True)
+            if not os.environ.get("BRISOLO_KEEP_FILES"):
+                shutil.rmtree(work, ignore_errors=True)
         sys.stdout.flush()
     return 1 if failed else 0
 
