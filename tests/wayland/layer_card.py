@@ -268,14 +268,30 @@ def row(kind, scale, build):
             if lightness > 100:
                 failures.append("the card is not above the full-screen X11 window (lightness %d, %s)"
                                 % (lightness, path))
+        # On another workspace, over a white full-screen window opened there.
         if not comp.switch_workspace(desk):
             failures.append("could not switch workspace")
+        elif not desk.fullscreen(desk.white_xterm("80x24+0+0")):
+            failures.append("no full-screen xterm on the other workspace")
         else:
             time.sleep(0.5)
             path = shot(comp, desk, "other-workspace")
             lightness = d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255
             if lightness > 100:
                 failures.append("the card is not on the other workspace (lightness %d, %s)" % (lightness, path))
+
+        # The ride goes silent: the card goes away 8 s later, unmapped.
+        feed.stop.set()
+        silent = time.monotonic()
+
+        def gone():
+            path = shot(comp, desk, "after-the-ride")
+            return path and d.card_lightness(path, tuple(int(v * scale) for v in card)) > 100
+        if not d.wait_for(gone, 15, 0.5):
+            failures.append("the card was still on screen 15 s after the last update")
+        elif time.monotonic() - silent < 7:
+            failures.append("the card went away %.1f s after the last update, before 8 s"
+                            % (time.monotonic() - silent))
         return failures, work, notes
     finally:
         feed.stop.set()
@@ -355,6 +371,15 @@ def two_outputs(build):
             failures.append("on the second output the card differs from the toolkit's drawing at 1: RMSE %.4f"
                             % best[0])
         notes.append("on the second output RMSE %.4f" % best[0])
+
+        # Started again, the HUD shows it there again, on that output.
+        desk.close()
+        desk = d.Desk(comp, work)
+        shutil.rmtree(os.path.join(work, "hud-run"))
+        start_hud(desk, build, work, home)
+        best[0] = 1.0
+        if not d.wait_for(crisp, 15, 0.5):
+            failures.append("started again, the card is not where it was on the second output (RMSE %.4f)" % best[0])
 
         # The second output shrinks under the card: it is kept whole there.
         comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
