@@ -98,6 +98,19 @@ def stored_origin(home):
         return {}
 
 
+def card_over_white(comp, desk, name, card, scale, where):
+    """The card shows over a white window: dark in its middle (waits 5 s)."""
+    seen = [255, None]
+
+    def dark():
+        path = shot(comp, desk, name)
+        seen[:] = [d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255, path]
+        return seen[0] <= 100
+    if d.wait_for(dark, 5, 0.3):
+        return []
+    return ["the card is not %s (lightness %d, %s)" % (where, seen[0], seen[1])]
+
+
 def hud_home(work):
     """A home for the HUD whose settings place the card's corner at ORIGIN."""
     home = os.path.join(work, "home")
@@ -210,8 +223,9 @@ def row(kind, scale, build):
 
         # A drag moves it by the pointer's delta; the place is stored.
         centre = (card[0] + w // 2, card[1] + h // 2)
+        # The compositor sends the HUD the pointer's entry, motion and button
+        # in the order it had them, so the press follows the glide at once.
         glide(centre)
-        time.sleep(0.2)
         # The card shown, fed and under the pointer has taken no focus.
         if native_focus(comp, work) is not True:
             failures.append("with the card shown and the pointer on it the native window has lost the focus")
@@ -227,7 +241,8 @@ def row(kind, scale, build):
 
         # A press on the card: sway leaves the focus where it was; KWin 5.27
         # deactivates the focused window whatever the layer surface asks (it
-        # never gets the keyboard either), which is noted, not failed.
+        # never gets the keyboard either), which is noted, not failed. A
+        # moment for a focus change to show, as nothing is to happen.
         time.sleep(0.3)
         if kind == "sway":
             if native_focus(comp, work) is not True:
@@ -250,35 +265,25 @@ def row(kind, scale, build):
                 failures.append("the menu %s overlaps the card %s" % (menu["frame"], inner))
             # "Lock in place" is the last item above the separator before "Quit".
             glide((mx + mw // 2, my + mh - 40))
-            time.sleep(0.3)
             pointer.button(True)
             pointer.button(False)
             if not d.wait_for(lambda: stored_origin(home).get("locked") is True, 5):
                 failures.append("clicking \u201cLock in place\u201d in the card's menu stored no lock (%s)"
                                 % stored_origin(home))
 
-        # Above a full-screen X11 window, then on another workspace.
+        # Above a full-screen X11 window, then on another workspace over a
+        # white full-screen window opened there.
         xterm = desk.white_xterm("80x24+0+0")
         if not xterm or not desk.fullscreen(xterm):
             failures.append("no full-screen xterm")
         else:
-            time.sleep(0.5)
-            path = shot(comp, desk, "above-x11")
-            lightness = d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255
-            if lightness > 100:
-                failures.append("the card is not above the full-screen X11 window (lightness %d, %s)"
-                                % (lightness, path))
-        # On another workspace, over a white full-screen window opened there.
+            failures += card_over_white(comp, desk, "above-x11", card, scale, "above the full-screen X11 window")
         if not comp.switch_workspace(desk):
             failures.append("could not switch workspace")
         elif not desk.fullscreen(desk.white_xterm("80x24+0+0")):
             failures.append("no full-screen xterm on the other workspace")
         else:
-            time.sleep(0.5)
-            path = shot(comp, desk, "other-workspace")
-            lightness = d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255
-            if lightness > 100:
-                failures.append("the card is not on the other workspace (lightness %d, %s)" % (lightness, path))
+            failures += card_over_white(comp, desk, "other-workspace", card, scale, "on the other workspace")
 
         # The ride goes silent: the card goes away 8 s later, unmapped.
         feed.stop.set()
@@ -340,7 +345,6 @@ def two_outputs(build):
         for i in range(1, 13):
             pointer.move(10 + (x0 - 10) * i // 12, 10 + (y0 - 10) * i // 12)
             time.sleep(0.02)
-        time.sleep(0.2)
         pointer.button(True)
         for i in range(1, steps + 1):
             pointer.move(x0 + 1100 * i // steps, y0)
