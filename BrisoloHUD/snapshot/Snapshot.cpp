@@ -1,10 +1,10 @@
 #include "snapshot/Snapshot.h"
 
 #include "snapshot/SampleRide.h"
-#include "state/Model.h"
 #include "state/Settings.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "views/ui/Renderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -38,10 +38,10 @@ QString scaleProblem(double k)
 
 } // namespace
 
-QImage renderSnapshot(const Model& m, QString* error)
+QImage renderSnapshot(const RideState& ride, const CardSettings& card, QString* error)
 {
-    const Panel panel(m);
-    const QSizeF size = panel.naturalSize();
+    const PanelLayout panel = Panel::layOut(ride, card);
+    const QSizeF& size = panel.size;
     const double w = std::ceil(size.width() * kPixelsPerPoint);
     const double h = std::ceil(size.height() * kPixelsPerPoint);
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= double(kMaxPixels))) {
@@ -62,7 +62,7 @@ QImage renderSnapshot(const Model& m, QString* error)
     backdrop.setColorAt(0, QColor(0x3a, 0x7d, 0x3a));
     backdrop.setColorAt(1, QColor(0x1f, 0x4d, 0x2a));
     p.fillRect(area, backdrop);
-    panel.draw(p);
+    ui::render(p, panel.drawing);
     p.end();
     return image;
 }
@@ -73,13 +73,9 @@ bool writeSnapshot(const SnapshotRequest& r, QString* error)
         *error = problem;
         return false;
     }
-    SettingsStore store;
-    Model model(store);
-    model.setHidden(r.hide);
-    model.setScale(r.scale);
-    model.setState(sampleRide(r.workout));
-
-    const QImage image = renderSnapshot(model, error);
+    // The stored opacity; the blocks and the size the command line gives.
+    const CardSettings card{.opacity = SettingsStore().get(setting::opacity), .scale = r.scale, .hidden = r.hide};
+    const QImage image = renderSnapshot(sampleRide(r.workout), card, error);
     if (image.isNull())
         return false;
 
