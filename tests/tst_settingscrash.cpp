@@ -110,9 +110,12 @@ void TestSettingsCrash::killedWriterLeavesWholeFile()
     for (int round = 0; round < kRounds; ++round) {
         QProcess writer;
         // Each round writes on from where the last one's numbers left off,
-        // so the file's content keeps changing from round to round.
+        // so the file's content keeps changing from round to round. Each
+        // starts at a multiple of four, with the first member: when the
+        // rounds before were killed before their first write, the file that
+        // this one makes must still grow in kKeys' order.
         writer.start(QCoreApplication::applicationFilePath(),
-                     {QString::fromLatin1(kWriterFlag), path, QString::number(round * 137)});
+                     {QString::fromLatin1(kWriterFlag), path, QString::number(round * 136)});
         QVERIFY2(writer.waitForStarted(kWait), qPrintable(writer.errorString()));
         // Every fifth round at once, often before the first write is done;
         // otherwise somewhere in the first 150 ms of the stream of writes
