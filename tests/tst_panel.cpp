@@ -108,11 +108,10 @@ QColor withAlpha(QColor c, qreal a)
 // The snapshot's picture of the panel: backdrop, panel, two pixels a point.
 QImage picture(const Hud& m)
 {
-    QString error;
-    QImage img = renderSnapshot(m.ride, m.card, &error);
-    if (img.isNull())
-        qFatal("no picture: %s", qPrintable(error));
-    return img;
+    const Result<QImage> img = renderSnapshot(m.ride, m.card);
+    if (!img)
+        qFatal("no picture: %s", qPrintable(img.why()));
+    return *img;
 }
 
 // Pixels within `tol` per channel of `c`, inside `r` (points) when given.

@@ -36,17 +36,17 @@ bool writeOne(SettingsStore& store, int n)
                                      QStringLiteral("stats"), QStringLiteral("wbal")};
     switch (n % 4) {
     case 0:
-        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0);
+        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0).ok();
     case 1: {
         QJsonArray hidden;
         for (int i = 0; i < n % 400; ++i)
             hidden.append(blocks[i % blocks.size()]);
-        return store.setValue(kKeys[1], hidden);
+        return store.setValue(kKeys[1], hidden).ok();
     }
     case 2:
-        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0);
+        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0).ok();
     default:
-        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080));
+        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080)).ok();
     }
 }
 

@@ -82,13 +82,13 @@ void TestSnapshot::storedOpacityUsedButHiddenAndScaleReplaced()
 
     SnapshotRequest req;
     req.path = home.path() + QStringLiteral("/a.png");
-    QString error;
-    QVERIFY2(writeSnapshot(req, &error), qPrintable(error));
+    const Result<void> done = writeSnapshot(req);
+    QVERIFY2(done, qPrintable(done.why()));
     QCOMPARE(home.readSettings(), stored);
 
     // What the snapshot drew equals a panel at the stored opacity, with every
     // block shown and at scale 1.
-    QImage expected = renderSnapshot(sampleRide(false), CardSettings{.opacity = 0.35, .scale = 1.0, .hidden = {}}, &error);
+    QImage expected = renderSnapshot(sampleRide(false), {.opacity = 0.35, .scale = 1.0, .hidden = {}}).value();
     expected.setDevicePixelRatio(1); // a PNG carries no pixel ratio
     const QImage written(req.path);
     QCOMPARE(written.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
