@@ -65,7 +65,7 @@ void layout(benchmark::State& st)
     size_t i = 0;
     for (auto _ : st) {
         m.setState(states[i++ % states.size()]); // a copy, next to nothing beside the layout
-        benchmark::DoNotOptimize(Panel(m).layOut().drawing);
+        benchmark::DoNotOptimize(Panel::layOut(m.state(), m.card()).drawing);
     }
 }
 
@@ -75,7 +75,7 @@ void fullUpdate(benchmark::State& st)
     const SettingsStore store = SettingsStore::fromJson("{}");
     Model m(store);
     m.setState(*RideState::decode(msgs[0]));
-    const QSizeF size = Panel(m).naturalSize();
+    const QSizeF size = Panel::layOut(m.state(), m.card()).size;
     QImage image(int(std::ceil(size.width() * 2)), int(std::ceil(size.height() * 2)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
@@ -83,11 +83,10 @@ void fullUpdate(benchmark::State& st)
     size_t i = 0;
     for (auto _ : st) {
         m.setState(*RideState::decode(msgs[i++ % msgs.size()]));
-        const Panel panel(m);
-        benchmark::DoNotOptimize(panel.naturalSize());
+        const PanelLayout panel = Panel::layOut(m.state(), m.card());
         image.fill(Qt::transparent);
         QPainter p(&image);
-        panel.draw(p, false, &shadows);
+        ui::render(p, panel.drawing, &shadows);
     }
 }
 

@@ -43,19 +43,19 @@ void TestAutostart::onWritesOneEntryOffRemovesIt()
 {
     testenv::ConfigHome home;
     const QString entry = home.path() + QStringLiteral("/autostart/brisolo-hud.desktop");
-    QString error;
+    const auto done = [](const Result<void>& r) { return r ? true : (qWarning("%s", qPrintable(r.why())), false); };
 
-    QVERIFY2(setAutostart(true, QStringLiteral("/opt/old/brisolo-hud"), &error), qPrintable(error));
-    QVERIFY2(setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud"), &error), qPrintable(error));
+    QVERIFY(done(setAutostart(true, QStringLiteral("/opt/old/brisolo-hud"))));
+    QVERIFY(done(setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud"))));
     QCOMPARE(entriesIn(home.path()), QStringList{QStringLiteral("brisolo-hud.desktop")});
     // The second call replaced the first: one entry, for the program that ran last.
     QCOMPARE(read(entry), autostartEntry(QStringLiteral("/usr/bin/brisolo-hud")));
     QCOMPARE(read(entry).count(QStringLiteral("[Desktop Entry]")), 1);
     QVERIFY(read(entry).contains(QStringLiteral("\nExec=/usr/bin/brisolo-hud\n")));
 
-    QVERIFY2(setAutostart(false, QString(), &error), qPrintable(error));
+    QVERIFY(done(setAutostart(false, QString())));
     QVERIFY(!QFile::exists(entry));
-    QVERIFY2(setAutostart(false, QString(), &error), qPrintable(error)); // nothing left to remove is fine
+    QVERIFY(done(setAutostart(false, QString()))); // nothing left to remove is fine
     QVERIFY(entriesIn(home.path()).isEmpty());
 }
 
@@ -67,9 +67,9 @@ void TestAutostart::offLeavesOtherEntriesAlone()
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
 
-    QVERIFY(setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud"), nullptr));
+    QVERIFY(setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud")));
     QCOMPARE(entriesIn(home.path()).size(), 2);
-    QVERIFY(setAutostart(false, QString(), nullptr));
+    QVERIFY(setAutostart(false, QString()));
     QCOMPARE(entriesIn(home.path()), QStringList{QStringLiteral("other.desktop")});
 }
 
@@ -121,7 +121,7 @@ void TestAutostart::findsTheConfigFolder()
         qputenv("XDG_CONFIG_HOME", QString(xdg).replace(QStringLiteral("<tmp>"), tmp.path()).toUtf8());
 
     const QString path = autostartPath();
-    const bool written = setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud"), nullptr);
+    const bool written = setAutostart(true, QStringLiteral("/usr/bin/brisolo-hud")).ok();
     qputenv("HOME", oldHome);
 
     QCOMPARE(path, QString(expected)
@@ -157,9 +157,9 @@ void TestAutostart::reportsWhatCannotBeDone()
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QString error;
-    QVERIFY(!setAutostart(on, exec, &error));
-    QVERIFY2(error.contains(errorPart), qPrintable(error));
+    const Result<void> set = setAutostart(on, exec);
+    QVERIFY(!set);
+    QVERIFY2(set.why().contains(errorPart), qPrintable(set.why()));
     QVERIFY(!QFileInfo(autostartPath()).isFile());
 }
 

@@ -5,6 +5,7 @@
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "FakeHudWindow.h"
+#include "StderrCapture.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 
@@ -66,6 +67,7 @@ private slots:
     void hideAndShow();
     void lockIsStoredAndShowingUnlocks();
     void toggleHidesOrShows();
+    void failedWriteIsLoggedOnce();
 };
 
 void TestCommands::toggleBlockTwice()
@@ -240,6 +242,26 @@ void TestCommands::toggleHidesOrShows()
     QVERIFY(rig.window.visible);
     QVERIFY(!rig.intake.hiddenUntilQuiet());
     QCOMPARE(rig.model.lastAt, rig.now + Intake::kShowAhead);
+}
+
+void TestCommands::failedWriteIsLoggedOnce()
+{
+    // Root writes through permission bits, so the folder cannot be made
+    // because a regular file stands where it would go.
+    Rig rig;
+    QFile blocker(rig.home.path() + QStringLiteral("/brisolo-hud"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    StderrCapture err;
+    rig.commands.setScale(1.5);
+    const QList<QByteArray> lines = err.finish().split('\n');
+
+    QCOMPARE(rig.model.scale(), 1.5); // the command still took effect
+    QCOMPARE(lines.size(), 2);        // one line, then the end
+    QVERIFY2(lines[0].startsWith("Could not write the settings to " + rig.store.path().toUtf8() + ": could not make "
+                                 "the folder"),
+             lines[0].constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

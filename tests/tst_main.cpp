@@ -73,10 +73,12 @@ void TestMain::chooseDisplay()
     QFETCH(bool, needsX);
     QFETCH(bool, error);
 
-    const DisplayChoice c = ::chooseDisplay({qpa, display, wayland});
-    QCOMPARE(c.forceXcb, forceXcb);
-    QCOMPARE(c.needsX, needsX);
-    QCOMPARE(!c.error.isEmpty(), error);
+    const Result<DisplayChoice> c = ::chooseDisplay({qpa, display, wayland});
+    QCOMPARE(!c, error);
+    if (!c)
+        return;
+    QCOMPARE(c->forceXcb, forceXcb);
+    QCOMPARE(c->needsX, needsX);
 }
 
 void TestMain::withoutDisplay_data()

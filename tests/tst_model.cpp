@@ -31,7 +31,7 @@ private slots:
     void announcesEveryAssignment();
     void storeKeepsUnknownMembersAndKinds();
     void unreadableFileIsLeftAlone();
-    void failedWriteIsReportedOnce();
+    void failedWriteIsReported();
 };
 
 void TestModel::readsStoredSettings_data()
@@ -250,7 +250,7 @@ void TestModel::unreadableFileIsLeftAlone()
     QCOMPARE(home.readSettings(), QByteArray("not json at all"));
 }
 
-void TestModel::failedWriteIsReportedOnce()
+void TestModel::failedWriteIsReported()
 {
     // Root writes through permission bits, so the folder cannot be made
     // because a regular file stands where it would go.
@@ -263,14 +263,13 @@ void TestModel::failedWriteIsReportedOnce()
     SettingsStore store(path);
 
     StderrCapture err;
-    const bool written = store.set(setting::scale, 1.5);
-    const QList<QByteArray> lines = err.finish().split('\n');
+    const Result<void> written = store.set(setting::scale, 1.5);
+    QCOMPARE(err.finish(), QByteArray()); // the caller reports it
 
     QVERIFY(!written);
     QCOMPARE(store.get(setting::scale), 1.5); // kept in memory
-    QCOMPARE(lines.size(), 2);                                       // one line, then the end
-    QVERIFY2(lines[0].contains(path.toUtf8()), lines[0].constData());
-    QVERIFY2(lines[0].contains("could not make the folder"), lines[0].constData());
+    QVERIFY2(written.why().startsWith(QStringLiteral("Could not write the settings to ") + path), qPrintable(written.why()));
+    QVERIFY2(written.why().contains(QStringLiteral("could not make the folder")), qPrintable(written.why()));
 }
 
 QTEST_GUILESS_MAIN(TestModel)

@@ -7,8 +7,7 @@
 // 0.35), for looking at.
 #include "snapshot/SampleRide.h"
 #include "snapshot/Snapshot.h"
-#include "state/Model.h"
-#include "state/SettingsStore.h"
+#include "state/CardSettings.h"
 #include "views/Panel.h"
 #include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
@@ -33,18 +32,17 @@ namespace {
 
 QColor rgb(const char* text) { return QColor::fromString(QLatin1String(text)); }
 
-// A model with no stored settings: opacity 0.82, every block shown, scale 1.
+// What the panel is drawn from; by default opacity 0.82, every block shown, scale 1.
 struct Hud {
-    // A file that is not there reads as no settings.
-    SettingsStore store{QDir::temp().filePath(u"brisolo-panel-test-absent/settings.json"_qs)};
-    Model m{store};
+    RideState ride;
+    CardSettings card;
 
     explicit Hud(const RideState& s = {}, Blocks hide = {}, double scale = 1.0)
+        : ride(s), card{.opacity = setting::opacity.fallback, .scale = scale, .hidden = hide}
     {
-        m.setState(s);
-        m.setHidden(hide);
-        m.setScale(scale);
     }
+
+    PanelLayout laidOut(bool opaqueCard = false) const { return Panel::layOut(ride, card, opaqueCard); }
 };
 
 // Every op drawn, shadows' and cached layers' contents included, in drawing order.
@@ -66,16 +64,16 @@ std::vector<DrawOp> flatten(const DrawList& list)
     return out;
 }
 
-std::vector<TextOp> texts(const Model& m)
+std::vector<TextOp> texts(const Hud& m)
 {
     std::vector<TextOp> out;
-    for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
+    for (const DrawOp& op : flatten(m.laidOut().drawing))
         if (const auto* t = std::get_if<TextOp>(&op))
             out.push_back(*t);
     return out;
 }
 
-std::optional<TextOp> findText(const Model& m, const QString& s)
+std::optional<TextOp> findText(const Hud& m, const QString& s)
 {
     for (const TextOp& t : texts(m))
         if (t.text == s)
@@ -83,7 +81,7 @@ std::optional<TextOp> findText(const Model& m, const QString& s)
     return std::nullopt;
 }
 
-QRectF boxOf(const Model& m, const QString& s)
+QRectF boxOf(const Hud& m, const QString& s)
 {
     const auto t = findText(m, s);
     if (!t)
@@ -92,10 +90,10 @@ QRectF boxOf(const Model& m, const QString& s)
 }
 
 // The bounds of every fill in a solid colour, in drawing order.
-QList<QRectF> fills(const Model& m, const QColor& c)
+QList<QRectF> fills(const Hud& m, const QColor& c)
 {
     QList<QRectF> out;
-    for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
+    for (const DrawOp& op : flatten(m.laidOut().drawing))
         if (const auto* f = std::get_if<FillOp>(&op); f && f->brush.style() == Qt::SolidPattern && f->brush.color() == c)
             out << f->path.boundingRect();
     return out;
@@ -108,13 +106,12 @@ QColor withAlpha(QColor c, qreal a)
 }
 
 // The snapshot's picture of the panel: backdrop, panel, two pixels a point.
-QImage picture(const Model& m)
+QImage picture(const Hud& m)
 {
-    QString error;
-    QImage img = renderSnapshot(m, &error);
-    if (img.isNull())
-        qFatal("no picture: %s", qPrintable(error));
-    return img;
+    const Result<QImage> img = renderSnapshot(m.ride, m.card);
+    if (!img)
+        qFatal("no picture: %s", qPrintable(img.why()));
+    return *img;
 }
 
 // Pixels within `tol` per channel of `c`, inside `r` (points) when given.
@@ -335,7 +332,7 @@ void TestPanel::whichBlocksAppear()
     RideState s;
     s.workout = workout;
     const Hud hud(s, hide);
-    QCOMPARE(PanelBlocks::of(hud.m), blocks);
+    QCOMPARE(PanelBlocks::of(hud.ride, hud.card.hidden), blocks);
     QCOMPARE(blocks.bottomRow(), blocks.stats || blocks.wbal);
 }
 
@@ -348,16 +345,16 @@ void TestPanel::hiddenBlocksCloseUp()
         // The power tile's right edge: its widest line, or its tag.
         qreal powerRight = 0;
         for (const QString& s : {u"POWER"_qs, u"150"_qs, u"W"_qs, sampleRide(false).wkg})
-            powerRight = std::max(powerRight, boxOf(all.m, s).right());
-        for (const QRectF& tag : fills(all.m, rgb("#3b82f6")))
+            powerRight = std::max(powerRight, boxOf(all, s).right());
+        for (const QRectF& tag : fills(all, rgb("#3b82f6")))
             powerRight = std::max(powerRight, tag.right());
 
-        QCOMPARE(boxOf(all.m, u"HR"_qs).left() - powerRight, 22 * k);
+        QCOMPARE(boxOf(all, u"HR"_qs).left() - powerRight, 22 * k);
         // With heart rate hidden, cadence takes its place: one gap, not two.
-        QCOMPARE(boxOf(noHr.m, u"CADENCE"_qs).left(), boxOf(all.m, u"HR"_qs).left());
-        QVERIFY(!findText(noHr.m, u"HR"_qs));
-        QVERIFY(!findText(noHr.m, u"avg 104"_qs));
-        QVERIFY(Panel(noHr.m).naturalSize().width() < Panel(all.m).naturalSize().width());
+        QCOMPARE(boxOf(noHr, u"CADENCE"_qs).left(), boxOf(all, u"HR"_qs).left());
+        QVERIFY(!findText(noHr, u"HR"_qs));
+        QVERIFY(!findText(noHr, u"avg 104"_qs));
+        QVERIFY(noHr.laidOut().size.width() < all.laidOut().size.width());
     }
 }
 
@@ -374,20 +371,20 @@ void TestPanel::narrowContentKeepsMinimumWidth()
     QFETCH(double, k);
     // The empty record's power tile ("0 W", no zone text) is narrower than the minimum.
     const Hud hud(RideState{}, {Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal}, k);
-    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QRectF card = hud.laidOut().cardShape.boundingRect();
     QCOMPARE(card.width(), 180 * k);
-    QCOMPARE(Panel(hud.m).naturalSize().width(), 180 * k + 24);
+    QCOMPARE(hud.laidOut().size.width(), 180 * k + 24);
 
     // Only the power tile is drawn, at the padding's corner; the card ends
     // 14 × k below its sub-line, which keeps its height while empty.
     QStringList drawn;
-    for (const TextOp& t : texts(hud.m))
+    for (const TextOp& t : texts(hud))
         drawn << t.text;
     QCOMPARE(drawn, (QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs}));
-    QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    QCOMPARE(boxOf(hud, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
     const FontStyle sub{.size = 11 * k, .weight = Weight::Medium};
     const qreal subHeight = FontMetricsMeasurer::shared().ascent(sub) + FontMetricsMeasurer::shared().descent(sub);
-    QCOMPARE(card.bottom(), boxOf(hud.m, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
+    QCOMPARE(card.bottom(), boxOf(hud, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
 }
 
 void TestPanel::rowsFollowTenTimesKApart_data()
@@ -414,26 +411,26 @@ void TestPanel::rowsFollowTenTimesKApart()
     const Hud hud(sampleRide(workout), hide, k);
 
     // The tiles are bottom-aligned, so a sub-line's bottom is the row's.
-    const qreal topRowBottom = boxOf(hud.m, u"avg 104"_qs).bottom();
-    QCOMPARE(boxOf(hud.m, u"avg 90"_qs).bottom(), topRowBottom);
+    const qreal topRowBottom = boxOf(hud, u"avg 104"_qs).bottom();
+    QCOMPARE(boxOf(hud, u"avg 90"_qs).bottom(), topRowBottom);
 
-    const QList<QRectF> boxes = fills(hud.m, withAlpha(Qt::white, 0.07));
+    const QList<QRectF> boxes = fills(hud, withAlpha(Qt::white, 0.07));
     QCOMPARE(boxes.size(), (workout && !hide.testFlag(Block::Workout)) ? 1 : 0);
     qreal above = topRowBottom;
     if (!boxes.isEmpty()) {
         QCOMPARE(boxes[0].top() - above, 10 * k);
         above = boxes[0].bottom();
     }
-    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QRectF card = hud.laidOut().cardShape.boundingRect();
     if (firstBelow.isEmpty()) {
         QCOMPARE(card.bottom() - above, 14 * k);
         return;
     }
-    const QRectF below = boxOf(hud.m, firstBelow);
+    const QRectF below = boxOf(hud, firstBelow);
     QCOMPARE(below.top() - above, 10 * k);
     // The W′bal block is the row's tallest child: its bar ends the column.
     if (firstBelow != u"TIME"_qs)
-        QCOMPARE(card.bottom() - fills(hud.m, withAlpha(Qt::white, 0.14)).at(0).bottom(), 14 * k);
+        QCOMPARE(card.bottom() - fills(hud, withAlpha(Qt::white, 0.14)).at(0).bottom(), 14 * k);
 }
 
 void TestPanel::workoutBoxAndWbalTakeTheWidth_data()
@@ -455,33 +452,33 @@ void TestPanel::workoutBoxAndWbalTakeTheWidth()
     QFETCH(Blocks, hide);
     QFETCH(double, cardWidth);
     const Hud hud(ride, hide);
-    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QRectF card = hud.laidOut().cardShape.boundingRect();
     const QRectF column = card.adjusted(18, 14, -18, -14);
     if (cardWidth > 0)
         QCOMPARE(card.width(), cardWidth);
 
     if (ride.workout) {
-        const QRectF box = fills(hud.m, withAlpha(Qt::white, 0.07)).at(0);
+        const QRectF box = fills(hud, withAlpha(Qt::white, 0.07)).at(0);
         QCOMPARE(box.left(), column.left());
         QCOMPARE(box.width(), column.width());
         // The progress strip: the box's bottom 3, 0.6 of its width from the left.
-        const QRectF strip = fills(hud.m, zoneAccent(ride)).last();
+        const QRectF strip = fills(hud, zoneAccent(ride)).last();
         QCOMPARE(strip, QRectF(box.left(), box.bottom() - 3, box.width() * 0.6, 3));
     }
 
     // The W′bal bar runs from its cell to the column's trailing edge, while
     // the cells before it keep their own width, 14 apart.
-    const QRectF track = fills(hud.m, withAlpha(Qt::white, 0.14)).at(0);
+    const QRectF track = fills(hud, withAlpha(Qt::white, 0.14)).at(0);
     QCOMPARE(track.right(), column.right());
     QCOMPARE(track.height(), 4.0);
-    QCOMPARE(track.left(), boxOf(hud.m, u"W\u2032BAL"_qs).left());
-    const QRectF fill = fills(hud.m, rgb("#a78bfa")).at(0);
+    QCOMPARE(track.left(), boxOf(hud, u"W\u2032BAL"_qs).left());
+    const QRectF fill = fills(hud, rgb("#a78bfa")).at(0);
     QCOMPARE(fill, QRectF(track.topLeft(), QSizeF(track.width() * ride.wbalF, 4)));
     if (hide.testFlag(Block::Stats)) {
         QCOMPARE(track.left(), column.left());
     } else {
-        QCOMPARE(boxOf(hud.m, u"SPEED"_qs).left() - boxOf(hud.m, ride.time).right(), 14.0);
-        QCOMPARE(track.left() - boxOf(hud.m, u"km"_qs).right(), 14.0);
+        QCOMPARE(boxOf(hud, u"SPEED"_qs).left() - boxOf(hud, ride.time).right(), 14.0);
+        QCOMPARE(track.left() - boxOf(hud, u"km"_qs).right(), 14.0);
     }
 }
 
@@ -492,12 +489,12 @@ void TestPanel::outlineNeverMovesTheBox()
         s.stepLeft = left;
         const Hud hud(s);
         std::optional<StrokeOp> found;
-        for (const DrawOp& op : flatten(Panel(hud.m).layOut().drawing))
+        for (const DrawOp& op : flatten(hud.laidOut().drawing))
             if (const auto* st = std::get_if<StrokeOp>(&op); st && qFuzzyCompare(st->pen.widthF(), 1.5))
                 found = *st;
         if (!found)
             qFatal("the workout box has no outline");
-        return std::pair{*found, Panel(hud.m).naturalSize()};
+        return std::pair{*found, hud.laidOut().size};
     };
     const auto [lit, litSize] = outline(10);
     const auto [dark, darkSize] = outline(10.5);
@@ -523,15 +520,15 @@ void TestPanel::scaledLengthsGrowMarginStays()
 {
     QFETCH(double, k);
     const Hud hud(sampleRide(true), {}, k);
-    const Panel panel(hud.m);
-    const QSizeF size = panel.naturalSize();
-    const QRectF card = panel.cardShape().boundingRect();
+    const PanelLayout panel = hud.laidOut();
+    const QSizeF size = panel.size;
+    const QRectF card = panel.cardShape.boundingRect();
     QCOMPARE(card, QRectF(12, 12, size.width() - 24, size.height() - 24));
-    QCOMPARE(boxOf(hud.m, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
-    QCOMPARE(boxOf(hud.m, u"TARGET"_qs).left(), 12 + 18 * k + 10); // the box's padding is not scaled
+    QCOMPARE(boxOf(hud, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    QCOMPARE(boxOf(hud, u"TARGET"_qs).left(), 12 + 18 * k + 10); // the box's padding is not scaled
 
     // The card's corner: rounded over about 1.53 × 18 × k along each side.
-    const QPainterPath shape = panel.cardShape();
+    const QPainterPath& shape = panel.cardShape;
     QVERIFY(!shape.contains(card.topLeft() + QPointF(1, 18 * k * 0.1)));
     QVERIFY(shape.contains(QPointF(card.left() + 0.5, card.top() + 18 * k * 1.6)));
     QVERIFY(!shape.contains(QPointF(card.left() + 0.5, card.top() + 18 * k * 0.5)));
@@ -540,7 +537,7 @@ void TestPanel::scaledLengthsGrowMarginStays()
     RideState paused = sampleRide(true);
     paused.paused = true;
     const Hud still(paused, {}, k);
-    QCOMPARE(findText(still.m, u"PAUSED"_qs)->font.size, 30 * k);
+    QCOMPARE(findText(still, u"PAUSED"_qs)->font.size, 30 * k);
 }
 
 void TestPanel::textsAndCaptions_data()
@@ -593,7 +590,7 @@ void TestPanel::textsAndCaptions()
     QFETCH(QStringList, notShown);
     const Hud hud(ride);
     QStringList drawn;
-    for (const TextOp& t : texts(hud.m))
+    for (const TextOp& t : texts(hud))
         drawn << t.text;
     for (const QString& s : shown)
         QVERIFY2(drawn.contains(s), qPrintable(s + u" missing from: "_qs + drawn.join(u" | "_qs)));
@@ -605,15 +602,15 @@ void TestPanel::valuesSitOnTheirUnitsBaseline()
 {
     for (const double k : {1.0, 1.5}) {
         const Hud hud(sampleRide(true), {}, k);
-        const auto baseline = [&](const QString& s) { return findText(hud.m, s)->baseline.y(); };
+        const auto baseline = [&](const QString& s) { return findText(hud, s)->baseline.y(); };
         QCOMPARE(baseline(u"W"_qs), baseline(u"232"_qs));
         QCOMPARE(baseline(u"km/h"_qs), baseline(u"31.4"_qs));
         QCOMPARE(baseline(u"TARGET"_qs), baseline(u"235"_qs));
         QCOMPARE(baseline(u"NEXT"_qs), baseline(u"160 W"_qs));
         // The target shows the power class's colour, the others stay white.
-        QCOMPARE(findText(hud.m, u"235"_qs)->color, rgb("#4ade80"));
-        QCOMPARE(findText(hud.m, u"1:48"_qs)->color, QColor(Qt::white));
-        QCOMPARE(findText(hud.m, u"160 W"_qs)->color, QColor(Qt::white));
+        QCOMPARE(findText(hud, u"235"_qs)->color, rgb("#4ade80"));
+        QCOMPARE(findText(hud, u"1:48"_qs)->color, QColor(Qt::white));
+        QCOMPARE(findText(hud, u"160 W"_qs)->color, QColor(Qt::white));
     }
 }
 
@@ -691,7 +688,7 @@ void TestPanel::blockColoursInThePicture()
     QFETCH(QColor, colour);
     QFETCH(bool, present);
     const Hud hud(ride, hide);
-    const QImage img = picture(hud.m);
+    const QImage img = picture(hud);
     const int n = countColour(img, colour, 6);
     if (present)
         QVERIFY2(n >= 12, qPrintable(QString::number(n)));
@@ -705,12 +702,12 @@ void TestPanel::pausedCoverDarkensAndCaptions()
     const Hud running(s);
     s.paused = true;
     const Hud paused(s);
-    QCOMPARE(Panel(paused.m).naturalSize(), Panel(running.m).naturalSize());
+    QCOMPARE(paused.laidOut().size, running.laidOut().size);
 
-    const QImage before = picture(running.m);
-    const QImage after = picture(paused.m);
-    const QRectF caption = boxOf(paused.m, u"PAUSED"_qs);
-    const QRectF card = Panel(paused.m).cardShape().boundingRect();
+    const QImage before = picture(running);
+    const QImage after = picture(paused);
+    const QRectF caption = boxOf(paused, u"PAUSED"_qs);
+    const QRectF card = paused.laidOut().cardShape.boundingRect();
     QCOMPARE(caption.center(), card.center());
 
     // Pure white is left only in the caption: every number under the cover is dimmed.
@@ -738,11 +735,11 @@ void TestPanel::opacityReachesBaseAndGlowOnly()
     Hud hud(s);
     for (const bool opaque : {false, true})
         for (const double opacity : {0.35, 0.82}) {
-            hud.m.setOpacity(opacity);
+            hud.card.opacity = opacity;
             std::vector<FillOp> cardFills;
             std::optional<StrokeOp> hairline;
             std::optional<ShadowOp> shadow;
-            for (const DrawOp& op : flatten(Panel(hud.m).layOut(opaque).drawing))
+            for (const DrawOp& op : flatten(hud.laidOut(opaque).drawing))
                 if (const auto* sh = std::get_if<ShadowOp>(&op))
                     shadow = *sh;
             QVERIFY(shadow);
@@ -757,7 +754,7 @@ void TestPanel::opacityReachesBaseAndGlowOnly()
             const QGradient* glow = cardFills[1].brush.gradient();
             QVERIFY(glow && glow->type() == QGradient::RadialGradient);
             const auto* radial = static_cast<const QRadialGradient*>(glow);
-            const QRectF card = Panel(hud.m).cardShape().boundingRect();
+            const QRectF card = hud.laidOut().cardShape.boundingRect();
             QCOMPARE(radial->center(), card.bottomLeft());
             QCOMPARE(radial->radius(), 300.0);
             QCOMPARE(glow->stops().first().second, withAlpha(Qt::red, opacity * 0.28));
@@ -791,9 +788,9 @@ void TestPanel::nothingDrawnOutsideTheCard()
     QFETCH(RideState, ride);
     QFETCH(double, k);
     const Hud hud(ride, {}, k);
-    const QRectF card = Panel(hud.m).cardShape().boundingRect();
+    const QRectF card = hud.laidOut().cardShape.boundingRect();
     const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    for (const TextOp& t : texts(hud.m)) {
+    for (const TextOp& t : texts(hud)) {
         const QFontMetricsF m(font(t.font, device), &device);
         const QRectF ink = m.tightBoundingRect(t.text).translated(t.baseline);
         QVERIFY2(card.contains(ink), qPrintable(t.text));
@@ -802,26 +799,27 @@ void TestPanel::nothingDrawnOutsideTheCard()
 
 void TestPanel::cachedCardMatchesAFreshOne()
 {
-    const auto draw = [](const Model& m, ShadowCache* cache) {
-        const QSizeF size = Panel(m).naturalSize();
+    const auto draw = [](const Hud& m, ShadowCache* cache) {
+        const PanelLayout panel = m.laidOut();
+        const QSizeF size = panel.size;
         QImage img((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
         img.fill(Qt::transparent);
         QPainter p(&img);
-        Panel(m).draw(p, false, cache);
+        render(p, panel.drawing, cache);
         return img;
     };
-    const auto blurredImage = [](const Model& m, const ShadowCache& cache) {
-        for (const DrawOp& op : flatten(Panel(m).layOut().drawing))
+    const auto blurredImage = [](const Hud& m, const ShadowCache& cache) {
+        for (const DrawOp& op : flatten(m.laidOut().drawing))
             if (const auto* s = std::get_if<ShadowOp>(&op); s && cache.find(s->cacheKey))
                 return cache.find(s->cacheKey)->image.cacheKey();
         return qint64(0);
     };
     Hud hud(sampleRide(false));
     ShadowCache cache;
-    draw(hud.m, &cache);
+    draw(hud, &cache);
     QCOMPARE(cache.size(), 2); // the blurred shadow, and the card painted over it
-    const qint64 blurred = blurredImage(hud.m, cache);
+    const qint64 blurred = blurredImage(hud, cache);
     QVERIFY(blurred != 0);
 
     // New numbers on a card of the same size: the blurred image is reused and
@@ -829,28 +827,28 @@ void TestPanel::cachedCardMatchesAFreshOne()
     RideState next = sampleRide(false);
     next.power = 151;
     next.hr = u"131"_qs;
-    hud.m.setState(next);
-    QCOMPARE(Panel(hud.m).naturalSize(), Panel(Hud(sampleRide(false)).m).naturalSize());
-    const QImage warm = draw(hud.m, &cache);
-    QCOMPARE(blurredImage(hud.m, cache), blurred);
-    QCOMPARE(warm, draw(hud.m, nullptr));
+    hud.ride = next;
+    QCOMPARE(hud.laidOut().size, Hud(sampleRide(false)).laidOut().size);
+    const QImage warm = draw(hud, &cache);
+    QCOMPARE(blurredImage(hud, cache), blurred);
+    QCOMPARE(warm, draw(hud, nullptr));
 
     // A new zone colour repaints the card's glow but needs no new blur.
     next.zoneColor = u"#ef4444"_qs;
-    hud.m.setState(next);
-    QCOMPARE(draw(hud.m, &cache), draw(hud.m, nullptr));
-    QCOMPARE(blurredImage(hud.m, cache), blurred);
+    hud.ride = next;
+    QCOMPARE(draw(hud, &cache), draw(hud, nullptr));
+    QCOMPARE(blurredImage(hud, cache), blurred);
 
     // What the shadow depends on changes: blurred again, never a stale image.
-    for (const auto& change : std::vector<std::function<void(Model&)>>{
-             [](Model& m) { m.setOpacity(0.35); },
-             [](Model& m) { RideState s = m.state(); s.paused = true; m.setState(s); },
-             [](Model& m) { m.setHidden(Block::HeartRate); },
-             [](Model& m) { m.setScale(1.5); },
+    for (const auto& change : std::vector<std::function<void(Hud&)>>{
+             [](Hud& h) { h.card.opacity = 0.35; },
+             [](Hud& h) { h.ride.paused = true; },
+             [](Hud& h) { h.card.hidden = Block::HeartRate; },
+             [](Hud& h) { h.card.scale = 1.5; },
          }) {
-        change(hud.m);
-        QCOMPARE(draw(hud.m, &cache), draw(hud.m, nullptr));
-        QVERIFY(blurredImage(hud.m, cache) != blurred);
+        change(hud);
+        QCOMPARE(draw(hud, &cache), draw(hud, nullptr));
+        QVERIFY(blurredImage(hud, cache) != blurred);
     }
 }
 
@@ -870,15 +868,15 @@ void TestPanel::extremeScalesDrawQuietly()
     s.paused = true;
     s.stepLeft = 3;
     const Hud hud(s, {}, scale);
-    const QSizeF size = Panel(hud.m).naturalSize();
+    const QSizeF size = hud.laidOut().size;
     QVERIFY(std::isfinite(size.width()) && std::isfinite(size.height()));
     QVERIFY(size.width() >= 24 + 180 * scale && size.height() >= 24);
     if (scale > 6)
         return; // larger than any picture the snapshot draws
-    const QImage img = picture(hud.m);
+    const QImage img = picture(hud);
     QCOMPARE(img.width(), qCeil(size.width() * 2));
     // The card is drawn: the green backdrop hardly shows through it anywhere.
-    const QRectF card = Panel(hud.m).cardShape().boundingRect().adjusted(1, 1, -1, -1);
+    const QRectF card = hud.laidOut().cardShape.boundingRect().adjusted(1, 1, -1, -1);
     int green = 0;
     int all = 0;
     for (int y = qCeil(card.top() * 2); y < card.bottom() * 2; ++y)
@@ -908,8 +906,8 @@ void TestPanel::pictures()
                              Shot{u"tiny"_qs, sampleRide(true), {}, 0.01, 0.82},
                              Shot{u"six"_qs, sampleRide(true), {}, 6.0, 0.82}}) {
         Hud hud(shot.ride, shot.hide, shot.scale);
-        hud.m.setOpacity(shot.opacity);
-        const QImage img = picture(hud.m);
+        hud.card.opacity = shot.opacity;
+        const QImage img = picture(hud);
         QVERIFY(!img.isNull());
         saveIfAsked(img, shot.name + u".png"_qs);
     }
@@ -948,11 +946,11 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
     QFETCH(RideState, after);
     QFETCH(double, opacity);
     Hud hud(before);
-    const PanelLayout old = Panel(hud.m).layOut(false);
-    hud.m.setState(after);
+    const PanelLayout old = hud.laidOut(false);
+    hud.ride = after;
     if (opacity > 0)
-        hud.m.setOpacity(opacity);
-    const PanelLayout now = Panel(hud.m).layOut(false);
+        hud.card.opacity = opacity;
+    const PanelLayout now = hud.laidOut(false);
     if (old.size != now.size)
         QSKIP("a new size repaints the whole window");
 

@@ -157,7 +157,8 @@ void TestReopen::folderProblem()
 {
     QFETCH(Facts, folder);
     QFETCH(QString, problem);
-    QCOMPARE(socketfolder::problem(folder, 1000), problem);
+    const Result<void> fit = socketfolder::check(folder, 1000);
+    QCOMPARE(fit ? QString() : fit.why(), problem);
 }
 
 // Where the socket goes for each state of the folders, and what a second
@@ -213,11 +214,11 @@ void TestReopen::place()
     if (setup == "file")
         QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
 
-    const socketfolder::Place p = socketfolder::place();
+    const Result<QString> p = socketfolder::place();
     if (!problem.isEmpty()) {
-        QVERIFY(p.path.isEmpty());
-        QVERIFY2(p.problem.startsWith("brisolo-hud: " + folder + " " + problem), qPrintable(p.problem));
-        QVERIFY(!p.problem.contains('\n'));
+        QVERIFY(!p);
+        QVERIFY2(p.why().startsWith("brisolo-hud: " + folder + " " + problem), qPrintable(p.why()));
+        QVERIFY(!p.why().contains('\n'));
         // Nothing was put into what stands there, nor behind the link.
         QVERIFY(QDir(elsewhere.path()).isEmpty());
         if (setup != "file" && setup != "link")
@@ -225,21 +226,21 @@ void TestReopen::place()
         return;
     }
 
-    QVERIFY2(p.problem.isEmpty(), qPrintable(p.problem));
+    QVERIFY2(p, qPrintable(p.why()));
     if (setup == "runtime") {
-        QCOMPARE(p.path, runtime_->path() + "/brisolo-hud.socket");
+        QCOMPARE(*p, runtime_->path() + "/brisolo-hud.socket");
     } else {
-        QCOMPARE(p.path, folder + "/brisolo-hud.socket");
-        QCOMPARE(socketfolder::problem(socketfolder::inspect(folder), ::getuid()), QString());
+        QCOMPARE(*p, folder + "/brisolo-hud.socket");
+        QVERIFY(socketfolder::check(socketfolder::inspect(folder), ::getuid()));
     }
 
     // The running copy, and a second start that reaches it.
     ReopenListener listener([this](Request r) { got_ << r; });
-    QVERIFY(listener.listen(p.path));
-    QVERIFY(askAsSecondStart(p.path, Request::Show));
+    QVERIFY(listener.listen(*p));
+    QVERIFY(askAsSecondStart(*p, Request::Show));
     QTRY_COMPARE(got_, QList<Request>{Request::Show});
     // A start after it finds the same place.
-    QCOMPARE(socketfolder::place().path, p.path);
+    QCOMPARE(socketfolder::place().value(), *p);
 }
 
 // What the running copy makes of the lines a start sends.
@@ -266,7 +267,7 @@ void TestReopen::requests()
     QFETCH(QByteArray, sent);
     QFETCH(QList<Request>, done);
 
-    const QString path = socketfolder::place().path;
+    const QString path = socketfolder::place().value();
     ReopenListener listener([this](Request r) { got_ << r; });
     QVERIFY(listener.listen(path));
     QLocalSocket client;
@@ -291,7 +292,7 @@ void TestReopen::requests()
 
 void TestReopen::nobodyRunning()
 {
-    const QString path = socketfolder::place().path;
+    const QString path = socketfolder::place().value();
     QVERIFY(path.startsWith(runtime_->path()));
     QVERIFY(!reopen::askRunningCopy(path, Request::Show));
 }
@@ -299,7 +300,7 @@ void TestReopen::nobodyRunning()
 void TestReopen::socketLeftByACrash()
 {
     // A socket file nobody listens on any more, as a killed copy leaves it.
-    const QString path = socketfolder::place().path;
+    const QString path = socketfolder::place().value();
     const QByteArray name = QFile::encodeName(path);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -325,7 +326,7 @@ void TestReopen::strangerListening()
     if (::geteuid() != 0)
         QSKIP("needs root to run a listener as another user; CI runs as root");
     QCOMPARE(::chmod(QFile::encodeName(runtime_->path()).constData(), 0777), 0);
-    const QString path = socketfolder::place().path;
+    const QString path = socketfolder::place().value();
 
     QProcess stranger;
     startAsStranger(stranger, kStrangerListener, path);
@@ -354,7 +355,7 @@ void TestReopen::strangerAsking()
 {
     if (::geteuid() != 0)
         QSKIP("needs root to run a client as another user; CI runs as root");
-    const QString path = socketfolder::place().path;
+    const QString path = socketfolder::place().value();
     ReopenListener listener([this](Request r) { got_ << r; });
     QVERIFY(listener.listen(path));
     QCOMPARE(::chmod(QFile::encodeName(runtime_->path()).constData(), 0755), 0);

@@ -36,17 +36,17 @@ bool writeOne(SettingsStore& store, int n)
                                      QStringLiteral("stats"), QStringLiteral("wbal")};
     switch (n % 4) {
     case 0:
-        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0);
+        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0).ok();
     case 1: {
         QJsonArray hidden;
         for (int i = 0; i < n % 400; ++i)
             hidden.append(blocks[i % blocks.size()]);
-        return store.setValue(kKeys[1], hidden);
+        return store.setValue(kKeys[1], hidden).ok();
     }
     case 2:
-        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0);
+        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0).ok();
     default:
-        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080));
+        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080)).ok();
     }
 }
 
@@ -110,9 +110,12 @@ void TestSettingsCrash::killedWriterLeavesWholeFile()
     for (int round = 0; round < kRounds; ++round) {
         QProcess writer;
         // Each round writes on from where the last one's numbers left off,
-        // so the file's content keeps changing from round to round.
+        // so the file's content keeps changing from round to round. Each
+        // starts at a multiple of four, with the first member: when the
+        // rounds before were killed before their first write, the file that
+        // this one makes must still grow in kKeys' order.
         writer.start(QCoreApplication::applicationFilePath(),
-                     {QString::fromLatin1(kWriterFlag), path, QString::number(round * 137)});
+                     {QString::fromLatin1(kWriterFlag), path, QString::number(round * 136)});
         QVERIFY2(writer.waitForStarted(kWait), qPrintable(writer.errorString()));
         // Every fifth round at once, often before the first write is done;
         // otherwise somewhere in the first 150 ms of the stream of writes

@@ -2,8 +2,7 @@
 // what it prints and the PNG it leaves.
 #include "snapshot/Snapshot.h"
 #include "snapshot/SampleRide.h"
-#include "state/Model.h"
-#include "state/SettingsStore.h"
+#include "state/CardSettings.h"
 #include "views/Panel.h"
 #include "TestEnv.h"
 #include "Warnings.h"
@@ -70,10 +69,7 @@ void TestSnapshot::writesPngAtTwicePointSize()
 
     const QImage png(out);
     QVERIFY(!png.isNull());
-    SettingsStore store;
-    Model m(store);
-    m.setState(sampleRide(true));
-    const QSizeF natural = Panel(m).naturalSize();
+    const QSizeF natural = Panel::layOut(sampleRide(true), CardSettings{}).size;
     QCOMPARE(png.width(), qCeil(natural.width() * 2));
     QCOMPARE(png.height(), qCeil(natural.height() * 2));
 }
@@ -86,19 +82,13 @@ void TestSnapshot::storedOpacityUsedButHiddenAndScaleReplaced()
 
     SnapshotRequest req;
     req.path = home.path() + QStringLiteral("/a.png");
-    QString error;
-    QVERIFY2(writeSnapshot(req, &error), qPrintable(error));
+    const Result<void> done = writeSnapshot(req);
+    QVERIFY2(done, qPrintable(done.why()));
     QCOMPARE(home.readSettings(), stored);
 
     // What the snapshot drew equals a panel at the stored opacity, with every
     // block shown and at scale 1.
-    SettingsStore store;
-    Model m(store);
-    QCOMPARE(m.opacity(), 0.35);
-    m.setHidden({});
-    m.setScale(1.0);
-    m.setState(sampleRide(false));
-    QImage expected = renderSnapshot(m, &error);
+    QImage expected = renderSnapshot(sampleRide(false), {.opacity = 0.35, .scale = 1.0, .hidden = {}}).value();
     expected.setDevicePixelRatio(1); // a PNG carries no pixel ratio
     const QImage written(req.path);
     QCOMPARE(written.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));

@@ -1,6 +1,6 @@
 #include "feed/Server.h"
 
-#include "feed/SystemLog.h"
+#include "base/Log.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

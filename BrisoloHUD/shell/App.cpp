@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "base/Log.h"
 #include "feed/Server.h"
 #include "shell/BicyclistIcon.h"
 #include "shell/Commands.h"
@@ -79,7 +80,7 @@ void App::placePanel()
         panel_->setGeometry(origin::frameAt(*corner, size));
 
     // Registered after placing, so placing writes nothing.
-    panel_->reportMoves([this](QPoint corner) { store_.set(setting::origin, corner); });
+    panel_->reportMoves([this](QPoint corner) { logIfFailed(store_.set(setting::origin, corner)); });
 }
 
 void App::rebuildMenu()

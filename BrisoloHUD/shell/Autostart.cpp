@@ -67,43 +67,33 @@ QString autostartEntry(const QString& exec)
         .arg(stringValue(execArgument(exec)), stringValue(exec));
 }
 
-bool setAutostart(bool on, const QString& exec, QString* error)
+Result<void> setAutostart(bool on, const QString& exec)
 {
     const QString path = autostartPath();
-    QString ignored;
-    QString& why = error ? *error : ignored;
 
     if (!on) {
         QFile entry(path);
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-            return true;
+            return Done{};
         if (entry.remove())
-            return true;
-        why = QStringLiteral("cannot remove %1: %2").arg(path, entry.errorString());
-        return false;
+            return Done{};
+        return failure(QStringLiteral("cannot remove %1: %2").arg(path, entry.errorString()));
     }
 
-    if (!QDir::isAbsolutePath(exec)) {
-        why = QStringLiteral("the program path \"%1\" is not absolute").arg(exec);
-        return false;
-    }
+    if (!QDir::isAbsolutePath(exec))
+        return failure(QStringLiteral("the program path \"%1\" is not absolute").arg(exec));
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        why = QStringLiteral("cannot create the folder %1; check that it is not a file and that you may write there")
-                  .arg(dir);
-        return false;
-    }
+    if (!QDir().mkpath(dir))
+        return failure(
+            QStringLiteral("cannot create the folder %1; check that it is not a file and that you may write there")
+                .arg(dir));
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    if (!f.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
     f.write(autostartEntry(exec).toUtf8());
-    if (!f.commit()) {
-        why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    if (!f.commit())
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    return Done{};
 }
 
 } // namespace brisolo

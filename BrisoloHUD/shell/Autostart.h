@@ -1,6 +1,8 @@
 // Starting the HUD at login through the user's XDG autostart folder.
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 namespace brisolo {
@@ -14,8 +16,8 @@ QString autostartPath();
 QString autostartEntry(const QString& exec);
 
 // `on` writes the one entry (replacing any earlier one, atomically); `off`
-// removes it, and is content when there is none. False with `*error` set,
-// naming the file and the cause, when the folder or file cannot be changed.
-bool setAutostart(bool on, const QString& exec, QString* error);
+// removes it, and is content when there is none. A failure names the file and
+// the cause when the folder or file cannot be changed.
+Result<void> setAutostart(bool on, const QString& exec);
 
 } // namespace brisolo

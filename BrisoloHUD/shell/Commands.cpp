@@ -1,5 +1,6 @@
 #include "shell/Commands.h"
 
+#include "base/Log.h"
 #include "state/HudWindow.h"
 #include "state/Intake.h"
 #include "state/Model.h"
@@ -21,7 +22,7 @@ Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow
 void Commands::toggleBlock(Block b)
 {
     model_.setHidden(model_.hidden() ^ b);
-    store_.set(setting::hiddenBlocks, model_.hidden());
+    logIfFailed(store_.set(setting::hiddenBlocks, model_.hidden()));
     refit();
     rebuildMenu_();
 }
@@ -29,7 +30,7 @@ void Commands::toggleBlock(Block b)
 void Commands::setScale(double scale)
 {
     model_.setScale(scale);
-    store_.set(setting::scale, model_.scale());
+    logIfFailed(store_.set(setting::scale, model_.scale()));
     refit();
     rebuildMenu_();
 }
@@ -37,7 +38,7 @@ void Commands::setScale(double scale)
 void Commands::setOpacity(double opacity)
 {
     model_.setOpacity(opacity);
-    store_.set(setting::opacity, model_.opacity());
+    logIfFailed(store_.set(setting::opacity, model_.opacity()));
     rebuildMenu_();
 }
 
@@ -62,7 +63,7 @@ void Commands::toggle()
 void Commands::setLocked(bool locked)
 {
     model_.setLocked(locked);
-    store_.set(setting::locked, locked);
+    logIfFailed(store_.set(setting::locked, locked));
     rebuildMenu_();
 }
 

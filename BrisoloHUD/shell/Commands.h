@@ -1,6 +1,7 @@
 // What the status menu's items do. Each command changes the model, writes the
 // changed setting at once, and rebuilds the whole menu so its check marks
-// follow; the size-changing ones refit the window in a deferred step.
+// follow; the size-changing ones refit the window in a deferred step. A
+// setting that cannot be written is logged; the command takes effect anyway.
 #pragma once
 
 #include "state/Blocks.h"
@@ -24,6 +25,7 @@ public:
 
     // Hides a shown block or shows a hidden one.
     void toggleBlock(Block b);
+    // The scale and the opacity are held to their settings' limits.
     void setScale(double scale);
     // Never changes the frame.
     void setOpacity(double opacity);

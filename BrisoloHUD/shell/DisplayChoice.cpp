@@ -7,7 +7,7 @@ DisplayEnv DisplayEnv::current()
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")};
 }
 
-DisplayChoice chooseDisplay(const DisplayEnv& env)
+Result<DisplayChoice> chooseDisplay(const DisplayEnv& env)
 {
     DisplayChoice c;
     const bool wantsXcb = env.qpaPlatform.isEmpty() || env.qpaPlatform.startsWith("xcb");
@@ -20,9 +20,8 @@ DisplayChoice chooseDisplay(const DisplayEnv& env)
     }
     if (env.qpaPlatform.isEmpty() && !env.waylandDisplay.isEmpty())
         return c; // Wayland without XWayland: let Qt try its Wayland platform
-    c.error = QStringLiteral("brisolo-hud: no display to show the HUD on (DISPLAY is not set); "
-                             "start it inside a desktop session, or draw a picture with --snapshot FILE");
-    return c;
+    return failure(QStringLiteral("brisolo-hud: no display to show the HUD on (DISPLAY is not set); "
+                                  "start it inside a desktop session, or draw a picture with --snapshot FILE"));
 }
 
 } // namespace brisolo

@@ -2,6 +2,8 @@
 // so that a missing display gives one clear line instead of Qt's abort.
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,10 +23,9 @@ struct DisplayChoice {
     bool forceXcb = false;
     // The X server at `display` must answer before Qt starts.
     bool needsX = false;
-    // Non-empty: there is no display; print this and exit 1.
-    QString error;
 };
 
-DisplayChoice chooseDisplay(const DisplayEnv& env);
+// A failure when there is no display: print it and exit 1.
+Result<DisplayChoice> chooseDisplay(const DisplayEnv& env);
 
 } // namespace brisolo

@@ -236,7 +236,7 @@ void HUDPanel::updateMask()
 const PanelLayout& HUDPanel::laidOut() const
 {
     if (!layout_)
-        layout_ = Panel(model_).layOut(opaqueCard_);
+        layout_ = Panel::layOut(model_.state(), model_.card(), opaqueCard_);
     return *layout_;
 }
 

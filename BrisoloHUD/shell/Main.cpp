@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "base/Log.h"
 #include "shell/App.h"
 #include "shell/Autostart.h"
 #include "shell/DisplayChoice.h"
@@ -22,8 +23,6 @@
 namespace brisolo {
 
 namespace {
-
-void fail(const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
 
 void print(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
 
@@ -50,12 +49,11 @@ std::optional<int> runFlags(int argc, char** argv)
         if (std::strcmp(argv[i], "--autostart") == 0) {
             const char* what = i + 1 < argc ? argv[i + 1] : "";
             if (std::strcmp(what, "on") != 0 && std::strcmp(what, "off") != 0) {
-                fail(QStringLiteral("brisolo-hud: --autostart takes on or off"));
+                printError(QStringLiteral("brisolo-hud: --autostart takes on or off"));
                 return 2;
             }
-            QString error;
-            if (!setAutostart(std::strcmp(what, "on") == 0, ownPath(argv[0]), &error)) {
-                fail(QStringLiteral("brisolo-hud: ") + error);
+            if (const Result<void> set = setAutostart(std::strcmp(what, "on") == 0, ownPath(argv[0])); !set) {
+                printError(QStringLiteral("brisolo-hud: ") + set.why());
                 return 1;
             }
             return 0;
@@ -94,10 +92,12 @@ bool startsProgram(reopen::Request request)
 // error, when its folder cannot be trusted.
 QString socketPath()
 {
-    const socketfolder::Place place = socketfolder::place();
-    if (!place.problem.isEmpty())
-        fail(place.problem);
-    return place.path;
+    const Result<QString> place = socketfolder::place();
+    if (!place) {
+        printError(place.why());
+        return {};
+    }
+    return *place;
 }
 
 // --hide and --quit only concern a running copy: with none there is nothing
@@ -112,8 +112,9 @@ int forward(int argc, char** argv, reopen::Request request)
     if (reopen::askRunningCopy(path, request))
         return 0;
     if (request == reopen::Request::Lock || request == reopen::Request::Unlock) {
-        SettingsStore store;
-        return store.set(setting::locked, request == reopen::Request::Lock) ? 0 : 1;
+        const Result<void> stored = SettingsStore().set(setting::locked, request == reopen::Request::Lock);
+        logIfFailed(stored);
+        return stored ? 0 : 1;
     }
     return 0;
 }
@@ -131,21 +132,20 @@ int Main::run(int argc, char** argv)
         return forward(argc, argv, *request);
 
     const DisplayEnv env = DisplayEnv::current();
-    const DisplayChoice choice = chooseDisplay(env);
-    if (!choice.error.isEmpty()) {
-        fail(choice.error);
+    const Result<DisplayChoice> choice = chooseDisplay(env);
+    if (!choice) {
+        printError(choice.why());
         return 1;
     }
-    if (choice.needsX) {
-        QString why;
-        if (!X11Desktop::displayReachable(env.display, &why)) {
-            fail(QStringLiteral("brisolo-hud: cannot open display \"%1\": %2; check that the desktop session "
-                                "is running and DISPLAY names it")
-                     .arg(QString::fromLocal8Bit(env.display), why));
+    if (choice->needsX) {
+        if (const Result<void> reached = X11Desktop::displayReachable(env.display); !reached) {
+            printError(QStringLiteral("brisolo-hud: cannot open display \"%1\": %2; check that the desktop session "
+                                      "is running and DISPLAY names it")
+                           .arg(QString::fromLocal8Bit(env.display), reached.why()));
             return 1;
         }
     }
-    if (choice.forceXcb)
+    if (choice->forceXcb)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication qapp(argc, argv);

@@ -10,22 +10,23 @@ namespace brisolo {
 
 namespace socketfolder {
 
-QString problem(const Facts& folder, uid_t user)
+Result<void> check(const Facts& folder, uid_t user)
 {
     if (!folder.exists)
-        return QStringLiteral("could not be made");
+        return failure(QStringLiteral("could not be made"));
     // lstat reports a link as a link whatever it points to: someone else's
     // folder could sit behind it.
     if (folder.isLink)
-        return QStringLiteral("is a symbolic link");
+        return failure(QStringLiteral("is a symbolic link"));
     if (!folder.isDir)
-        return QStringLiteral("is not a folder");
+        return failure(QStringLiteral("is not a folder"));
     if (folder.uid != user)
-        return QStringLiteral("belongs to user %1").arg(folder.uid);
+        return failure(QStringLiteral("belongs to user %1").arg(folder.uid));
     // Whoever may enter or write the folder could swap the socket.
     if (folder.mode & (S_IRWXG | S_IRWXO))
-        return QStringLiteral("is open to other users (mode %1)").arg(folder.mode & 07777, 4, 8, QLatin1Char('0'));
-    return {};
+        return failure(
+            QStringLiteral("is open to other users (mode %1)").arg(folder.mode & 07777, 4, 8, QLatin1Char('0')));
+    return Done{};
 }
 
 Facts inspect(const QString& path)
@@ -36,23 +37,22 @@ Facts inspect(const QString& path)
     return {true, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), st.st_uid, mode_t(st.st_mode & 07777)};
 }
 
-Place place()
+Result<QString> place()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists())
-        return {runtime + QStringLiteral("/brisolo-hud.socket"), {}};
+        return runtime + QStringLiteral("/brisolo-hud.socket");
 
     const uid_t user = ::getuid();
     const QString folder = QDir::tempPath() + QStringLiteral("/brisolo-hud-%1").arg(user);
     // mkdir never follows a link in the last place and fails when anything is
     // there already; what is there is judged below either way.
     ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
-    const QString why = problem(inspect(folder), user);
-    if (!why.isEmpty())
-        return {{}, QStringLiteral("brisolo-hud: %1 %2, so it is not used to find a running copy; remove it "
-                                   "or set XDG_RUNTIME_DIR")
-                        .arg(folder, why)};
-    return {folder + QStringLiteral("/brisolo-hud.socket"), {}};
+    if (const Result<void> fit = check(inspect(folder), user); !fit)
+        return failure(QStringLiteral("brisolo-hud: %1 %2, so it is not used to find a running copy; remove it "
+                                      "or set XDG_RUNTIME_DIR")
+                           .arg(folder, fit.why()));
+    return folder + QStringLiteral("/brisolo-hud.socket");
 }
 
 } // namespace socketfolder

@@ -5,6 +5,8 @@
 // whose listener a later start would then believe to be the running program.
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -22,23 +24,17 @@ struct Facts {
     mode_t mode = 0; // permission bits only
 };
 
-// Why a folder must not hold the socket of `user`, as words that follow its
-// name; empty when it may.
-QString problem(const Facts& folder, uid_t user);
+// Whether a folder may hold the socket of `user`; if not, why, as words that
+// follow its name.
+Result<void> check(const Facts& folder, uid_t user);
 
 // lstat of path: a symbolic link is reported as a link, never followed.
 Facts inspect(const QString& path);
 
-// The socket's path, or why there is none (then `problem` is one line naming
-// the folder and the reason, and the program runs without the feature).
-struct Place {
-    QString path;
-    QString problem;
-};
-
-// Picks the place for the current user, making the fallback folder (mode 0700)
-// when it is missing.
-Place place();
+// The socket's path for the current user, making the fallback folder (mode
+// 0700) when it is missing; or why there is none, as one line naming the
+// folder and the reason (the program then runs without the feature).
+Result<QString> place();
 
 } // namespace socketfolder
 

@@ -24,7 +24,8 @@ struct Choice {
 // Walked in this order; "See-through" (the default) comes before "Light".
 constexpr Choice kBackgrounds[] = {
     {u"Solid", 0.95}, {u"See-through", setting::opacity.fallback}, {u"Light", 0.6}, {u"Barely there", 0.35}};
-constexpr Choice kSizes[] = {{u"Small", 0.8}, {u"Normal", 1.0}, {u"Large", 1.25}, {u"Extra large", 1.5}};
+constexpr Choice kSizes[] = {
+    {u"Small", 0.8}, {u"Normal", setting::scale.fallback}, {u"Large", 1.25}, {u"Extra large", 1.5}};
 
 MenuEntry item(const QString& title, std::function<void()> run = {})
 {

@@ -103,19 +103,17 @@ X11Desktop::~X11Desktop()
     updateFilter();
 }
 
-bool X11Desktop::displayReachable(const QByteArray& display, QString* why)
+Result<void> X11Desktop::displayReachable(const QByteArray& display)
 {
     xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
     const int error = xcb_connection_has_error(c);
     xcb_disconnect(c);
-    if (error && why) {
-        switch (error) {
-        case XCB_CONN_CLOSED_PARSE_ERR: *why = QStringLiteral("the DISPLAY value cannot be read"); break;
-        case XCB_CONN_CLOSED_INVALID_SCREEN: *why = QStringLiteral("the display has no such screen"); break;
-        default: *why = QStringLiteral("no X server answers there"); break;
-        }
+    switch (error) {
+    case 0: return Done{};
+    case XCB_CONN_CLOSED_PARSE_ERR: return failure(QStringLiteral("the DISPLAY value cannot be read"));
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return failure(QStringLiteral("the display has no such screen"));
+    default: return failure(QStringLiteral("no X server answers there"));
     }
-    return error == 0;
 }
 
 bool X11Desktop::compositing()

@@ -7,6 +7,7 @@
 // runs while nothing else moves, and nothing is selected while hidden.
 #pragma once
 
+#include "base/Result.h"
 #include "shell/Desktop.h"
 
 #include <QAbstractNativeEventFilter>
@@ -29,9 +30,9 @@ class X11Desktop : public Desktop, private QAbstractNativeEventFilter {
 public:
     // Nothing when the application has no xcb connection.
     static std::unique_ptr<X11Desktop> connect();
-    // Whether an X server answers on `display` (a DISPLAY value); on failure
-    // `why` gets the reason. Needs no QGuiApplication.
-    static bool displayReachable(const QByteArray& display, QString* why);
+    // Whether an X server answers on `display` (a DISPLAY value), or why
+    // not. Needs no QGuiApplication.
+    static Result<void> displayReachable(const QByteArray& display);
 
     ~X11Desktop() override;
 

@@ -1,10 +1,11 @@
 #include "snapshot/Snapshot.h"
 
+#include "base/Log.h"
 #include "snapshot/SampleRide.h"
-#include "state/Model.h"
 #include "state/Settings.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "views/ui/Renderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -13,7 +14,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <cstdio>
 
 namespace brisolo {
 
@@ -23,37 +23,32 @@ constexpr double kPixelsPerPoint = 2.0;
 constexpr int kMaxSide = 16384;
 constexpr qint64 kMaxPixels = qint64(64) << 20;
 
-// Why the command line's factor cannot be drawn; empty when it can. Refused
-// rather than held to the setting's limits: a picture at another size than
-// asked for would be a wrong answer.
-QString scaleProblem(double k)
+// The command line's factor, refused rather than held to the setting's
+// limits: a picture at another size than asked for would be a wrong answer.
+Result<double> drawableScale(double k)
 {
     const NumberLimits& limits = setting::scale.limits;
     if (!std::isfinite(k) || k <= limits.min)
-        return QStringLiteral("scale %1 is not a positive number").arg(k);
+        return failure(QStringLiteral("scale %1 is not a positive number").arg(k));
     if (k > limits.max)
-        return QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(limits.max);
-    return {};
+        return failure(QStringLiteral("scale %1 is too large to draw (at most %2)").arg(k).arg(limits.max));
+    return k;
 }
 
 } // namespace
 
-QImage renderSnapshot(const Model& m, QString* error)
+Result<QImage> renderSnapshot(const RideState& ride, const CardSettings& card)
 {
-    const Panel panel(m);
-    const QSizeF size = panel.naturalSize();
+    const PanelLayout panel = Panel::layOut(ride, card);
+    const QSizeF& size = panel.size;
     const double w = std::ceil(size.width() * kPixelsPerPoint);
     const double h = std::ceil(size.height() * kPixelsPerPoint);
-    if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= double(kMaxPixels))) {
-        *error = QStringLiteral("a %1 × %2 pixel picture is too large to draw").arg(w).arg(h);
-        return {};
-    }
+    if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= double(kMaxPixels)))
+        return failure(QStringLiteral("a %1 × %2 pixel picture is too large to draw").arg(w).arg(h));
 
     QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        *error = QStringLiteral("out of memory for a %1 × %2 pixel picture").arg(w).arg(h);
-        return {};
-    }
+    if (image.isNull())
+        return failure(QStringLiteral("out of memory for a %1 × %2 pixel picture").arg(w).arg(h));
     image.setDevicePixelRatio(kPixelsPerPoint);
 
     QPainter p(&image);
@@ -62,45 +57,36 @@ QImage renderSnapshot(const Model& m, QString* error)
     backdrop.setColorAt(0, QColor(0x3a, 0x7d, 0x3a));
     backdrop.setColorAt(1, QColor(0x1f, 0x4d, 0x2a));
     p.fillRect(area, backdrop);
-    panel.draw(p);
+    ui::render(p, panel.drawing);
     p.end();
     return image;
 }
 
-bool writeSnapshot(const SnapshotRequest& r, QString* error)
+Result<void> writeSnapshot(const SnapshotRequest& r)
 {
-    if (const QString problem = scaleProblem(r.scale); !problem.isEmpty()) {
-        *error = problem;
-        return false;
-    }
-    SettingsStore store;
-    Model model(store);
-    model.setHidden(r.hide);
-    model.setScale(r.scale);
-    model.setState(sampleRide(r.workout));
-
-    const QImage image = renderSnapshot(model, error);
-    if (image.isNull())
-        return false;
+    const Result<double> scale = drawableScale(r.scale);
+    if (!scale)
+        return failure(scale.why());
+    // The stored opacity; the blocks and the size the command line gives.
+    const CardSettings card{.opacity = SettingsStore().get(setting::opacity), .scale = *scale, .hidden = r.hide};
+    const Result<QImage> image = renderSnapshot(sampleRide(r.workout), card);
+    if (!image)
+        return failure(image.why());
 
     // A plain write that replaces what is there, as a user saving a picture expects.
     QFile file(r.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failure(file.errorString());
     QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        *error = writer.errorString();
+    if (!writer.write(*image)) {
+        const QString why = writer.errorString();
         file.close();
         file.remove();
-        return false;
+        return failure(why);
     }
-    if (!file.flush()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.flush())
+        return failure(file.errorString());
+    return Done{};
 }
 
 int runSnapshot(int argc, char** argv)
@@ -114,7 +100,7 @@ int runSnapshot(int argc, char** argv)
     // the platform's chatter (such as a missing XDG_RUNTIME_DIR) stays out.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
+            printError(msg);
     });
 
     // The mode needs no display: draw offscreen unless told otherwise.
@@ -122,10 +108,8 @@ int runSnapshot(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    QString error;
-    if (!writeSnapshot(*request, &error)) {
-        std::fprintf(stderr, "brisolo-hud: cannot write snapshot %s: %s\n",
-                     qPrintable(request->path), qPrintable(error));
+    if (const Result<void> written = writeSnapshot(*request); !written) {
+        printError(QStringLiteral("brisolo-hud: cannot write snapshot %1: %2").arg(request->path, written.why()));
         return 1;
     }
     return 0;

@@ -42,6 +42,8 @@ Blocks blocksNamed(const QStringList& keys);
 QStringList blockKeys(Blocks blocks);
 
 bool hideable(Block b);
+// Whether a block is drawn with these hidden: one that cannot be hidden always is.
+inline bool shows(Blocks hidden, Block b) { return !hideable(b) || !hidden.testFlag(b); }
 
 // The keys that can be hidden, comma-separated, for the help text.
 QString hideableBlockKeys();

@@ -6,8 +6,7 @@
 #pragma once
 
 #include "feed/RideState.h"
-#include "state/Blocks.h"
-#include "state/Settings.h"
+#include "state/CardSettings.h"
 
 #include <QObject>
 
@@ -29,9 +28,11 @@ public:
 
     const RideState& state() const { return state_; }
     bool live() const { return live_; }
-    double opacity() const { return opacity_; }
-    Blocks hidden() const { return hidden_; }
-    double scale() const { return scale_; }
+    // What the card is drawn with.
+    const CardSettings& card() const { return card_; }
+    double opacity() const { return card_.opacity; }
+    Blocks hidden() const { return card_.hidden; }
+    double scale() const { return card_.scale; }
     bool locked() const { return locked_; }
 
     void setState(const RideState& s);
@@ -54,9 +55,7 @@ signals:
 private:
     RideState state_;
     bool live_ = false;
-    double opacity_ = setting::opacity.fallback;
-    Blocks hidden_;
-    double scale_ = setting::scale.fallback;
+    CardSettings card_;
     bool locked_ = false;
 };
 

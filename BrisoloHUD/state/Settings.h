@@ -35,8 +35,6 @@ struct NoLimits {
 
 template <typename T, typename Limits = NoLimits>
 struct Config {
-    using Value = T;
-
     QLatin1String key;
     T fallback;
     Limits limits;

@@ -1,7 +1,5 @@
 #include "state/SettingsStore.h"
 
-#include "feed/SystemLog.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,28 +45,27 @@ QString SettingsStore::defaultPath()
     return base + QStringLiteral("/brisolo-hud/settings.json");
 }
 
-bool SettingsStore::setValue(const QString& key, const QJsonValue& value)
+Result<void> SettingsStore::setValue(const QString& key, const QJsonValue& value)
 {
     values_.insert(key, value);
-    const QString failure = write();
-    if (failure.isEmpty())
-        return true;
-    logError(QStringLiteral("Could not write the settings to %1: %2").arg(path_, failure));
-    return false;
+    return write();
 }
 
-QString SettingsStore::write() const
+Result<void> SettingsStore::write() const
 {
+    const auto failed = [this](const QString& why) {
+        return failure(QStringLiteral("Could not write the settings to %1: %2").arg(path_, why));
+    };
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("could not make the folder %1").arg(folder);
+        return failed(QStringLiteral("could not make the folder %1").arg(folder));
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
+        return failed(f.errorString());
     f.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
     if (!f.commit())
-        return f.errorString();
-    return {};
+        return failed(f.errorString());
+    return Done{};
 }
 
 } // namespace brisolo

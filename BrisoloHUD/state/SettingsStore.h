@@ -6,6 +6,7 @@
 // the rows of Settings.h, so what the store hands out is always valid.
 #pragma once
 
+#include "base/Result.h"
 #include "state/Settings.h"
 
 #include <QJsonObject>
@@ -34,20 +35,18 @@ public:
     }
     // Stores the value, held to the setting's limits, as setValue does.
     template <typename T, typename L>
-    bool set(const Config<T, L>& c, const std::type_identity_t<T>& value)
+    Result<void> set(const Config<T, L>& c, const std::type_identity_t<T>& value)
     {
         return setValue(c.key, c.write(c.valid(value), values_.value(c.key)));
     }
 
     // Sets one member and writes the whole object at once. When the file
-    // could not be written, says so in one log line (the path and why) and
-    // gives false; the value is kept in memory either way. Untyped: the
-    // program writes through set().
-    bool setValue(const QString& key, const QJsonValue& value);
+    // could not be written, the failure names the path and why; the value is
+    // kept in memory either way. Untyped: the program writes through set().
+    Result<void> setValue(const QString& key, const QJsonValue& value);
 
 private:
-    // Why the file could not be written; empty when it was.
-    QString write() const;
+    Result<void> write() const;
 
     struct Unread {};
     explicit SettingsStore(Unread) {}

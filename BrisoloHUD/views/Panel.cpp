@@ -1,6 +1,5 @@
 #include "views/Panel.h"
 
-#include "state/Model.h"
 #include "views/BottomRow.h"
 #include "views/Color.h"
 #include "views/PanelBlocks.h"
@@ -9,8 +8,6 @@
 #include "views/WorkoutBox.h"
 #include "views/ui/ContinuousCorners.h"
 #include "views/ui/Toolkit.h"
-
-#include <QPainter>
 
 namespace brisolo {
 
@@ -72,13 +69,10 @@ QString cardKey(const PanelValues& v, bool paused, bool opaqueCard)
         .arg(v.accent.name(QColor::HexArgb));
 }
 
-} // namespace
-
-View Panel::view(bool opaqueCard) const
+View panelView(const RideState& s, const CardSettings& settings, bool opaqueCard)
 {
-    const RideState& s = m_.state();
-    const PanelValues v = PanelValues::of(s, m_.scale(), m_.opacity());
-    const PanelBlocks blocks = PanelBlocks::of(m_);
+    const PanelValues v = PanelValues::of(s, settings.scale, settings.opacity);
+    const PanelBlocks blocks = PanelBlocks::of(s, settings.hidden);
     const qreal k = v.k;
 
     const View column = vstack(HAlign::Leading, 10 * k, {
@@ -104,18 +98,9 @@ View Panel::view(bool opaqueCard) const
                               .cached(cardKey(v, s.paused, opaqueCard));
     return framed.background(shadowed)
         .overlay(s.paused ? pausedCover(s, v) : View())
-        .padding(kMargin)
+        .padding(Panel::kMargin)
         .fixedSize();
 }
-
-QSizeF Panel::naturalSize() const { return view().naturalSize(); }
-
-void Panel::draw(QPainter& p, bool opaqueCard, ShadowCache* shadows) const
-{
-    render(p, layOut(opaqueCard).drawing, shadows);
-}
-
-namespace {
 
 QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 {
@@ -126,14 +111,12 @@ QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 
 } // namespace
 
-QPainterPath Panel::cardShape() const { return cardShapeIn(naturalSize(), m_.scale()); }
-
-PanelLayout Panel::layOut(bool opaqueCard) const
+PanelLayout Panel::layOut(const RideState& ride, const CardSettings& card, bool opaqueCard)
 {
     // The tree remembers its measurements, so laying it out measures nothing twice.
-    const View tree = view(opaqueCard);
+    const View tree = panelView(ride, card, opaqueCard);
     const QSizeF size = tree.naturalSize();
-    return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, m_.scale())};
+    return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, card.scale)};
 }
 
 } // namespace brisolo

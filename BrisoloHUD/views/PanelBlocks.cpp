@@ -1,16 +1,15 @@
 #include "views/PanelBlocks.h"
 
-#include "state/Model.h"
 
 namespace brisolo {
 
-PanelBlocks PanelBlocks::of(const Model& m)
+PanelBlocks PanelBlocks::of(const RideState& s, Blocks hidden)
 {
-    return {.hr = m.shows(Block::HeartRate),
-            .cad = m.shows(Block::Cadence),
-            .workout = m.state().workout && m.shows(Block::Workout),
-            .stats = m.shows(Block::Stats),
-            .wbal = m.shows(Block::WBal)};
+    return {.hr = shows(hidden, Block::HeartRate),
+            .cad = shows(hidden, Block::Cadence),
+            .workout = s.workout && shows(hidden, Block::Workout),
+            .stats = shows(hidden, Block::Stats),
+            .wbal = shows(hidden, Block::WBal)};
 }
 
 } // namespace brisolo

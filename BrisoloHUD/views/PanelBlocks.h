@@ -3,9 +3,10 @@
 // is always drawn.
 #pragma once
 
-namespace brisolo {
+#include "feed/RideState.h"
+#include "state/Blocks.h"
 
-class Model;
+namespace brisolo {
 
 struct PanelBlocks {
     bool hr = true;
@@ -16,7 +17,7 @@ struct PanelBlocks {
 
     bool bottomRow() const { return stats || wbal; }
 
-    static PanelBlocks of(const Model& m);
+    static PanelBlocks of(const RideState& s, Blocks hidden);
 
     bool operator==(const PanelBlocks&) const = default;
 };

@@ -1,4 +1,4 @@
-#include "feed/SystemLog.h"
+#include "base/Log.h"
 
 #include <cstdio>
 #include <syslog.h>
@@ -12,8 +12,19 @@ void logError(const QString& line)
     // Passed as an argument, never as the format: the text comes from outside.
     syslog(LOG_USER | LOG_ERR, "%s", text.constData());
     closelog();
-    std::fprintf(stderr, "%s\n", text.constData());
+    printError(line);
+}
+
+void printError(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);
+}
+
+void logIfFailed(const Result<void>& r)
+{
+    if (!r)
+        logError(r.why());
 }
 
 } // namespace brisolo
