@@ -1,6 +1,6 @@
 #include "shell/Card.h"
 
-#include "feed/SystemLog.h"
+#include "base/Log.h"
 #include "shell/HUDPanel.h"
 #include "shell/LayerCard.h"
 #include "wayland/Connection.h"

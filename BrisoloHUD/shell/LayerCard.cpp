@@ -254,7 +254,7 @@ void LayerCard::reportMove()
 const PanelLayout& LayerCard::laidOut() const
 {
     if (!layout_)
-        layout_ = Panel(model_).layOut();
+        layout_ = Panel::layOut(model_.state(), model_.card());
     return *layout_;
 }
 

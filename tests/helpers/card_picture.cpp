@@ -8,9 +8,9 @@
 // rounded up, times the ratio, rounded), the card's logical size goes to
 // standard output as "W H".
 #include "feed/RideState.h"
-#include "state/Model.h"
-#include "state/SettingsStore.h"
+#include "state/CardSettings.h"
 #include "views/Panel.h"
+#include "views/ui/Renderer.h"
 
 #include <QColor>
 #include <QFile>
@@ -37,18 +37,16 @@ int main(int argc, char** argv)
     if (!state || !(ratio > 0))
         return 1;
 
-    brisolo::SettingsStore store;
-    brisolo::Model model(store);
-    model.setState(*state);
-    const brisolo::Panel panel(model);
-    const QSizeF natural = panel.layOut().size;
+    // The settings a fresh HUD has.
+    const brisolo::PanelLayout panel = brisolo::Panel::layOut(*state, brisolo::CardSettings{});
+    const QSizeF natural = panel.size;
     const QSize logical(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
     QImage image(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(QColor(QLatin1Char('#') + QLatin1String(argv[3])));
     QPainter p(&image);
-    panel.draw(p);
+    ui::render(p, panel.drawing);
     p.end();
     if (!image.save(QString::fromLocal8Bit(argv[4]), "PNG"))
         return 1;
