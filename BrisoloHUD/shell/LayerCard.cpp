@@ -60,8 +60,7 @@ void LayerCard::modelChanged()
 void LayerCard::show()
 {
     shown_ = true;
-    keepOnOutputs();
-    place();
+    keepOnOutputs(); // maps it, kept whole on an output
 }
 
 void LayerCard::hide()
