@@ -188,6 +188,12 @@ void LayerCard::pointer(const wayland::PointerEvent& e)
     case wayland::PointerEvent::Press:
         if (!pointerAt_)
             break;
+        // The menu is an X11 window: XWayland never sees presses on native
+        // surfaces, so one on the card closes it here.
+        if (menu_ && menu_->isVisible()) {
+            menu_->close();
+            break;
+        }
         // No keyboard focus on this layer: the modifiers are asked of X.
         if (opensMenu(e.button, QGuiApplication::queryKeyboardModifiers()) && menu_) {
             endDrag();

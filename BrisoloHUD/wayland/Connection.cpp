@@ -12,6 +12,7 @@
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <cstring>
@@ -74,9 +75,10 @@ struct Listeners {
         if (c->onPointer)
             c->onPointer(e);
     }
-    static void enter(void* data, wl_pointer*, uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y)
+    static void enter(void* data, wl_pointer*, uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y)
     {
         of(data)->pointerOver_ = s;
+        of(data)->showArrow(serial);
         pointer(of(data), {PointerEvent::Enter, s, wl_fixed_to_double(x), wl_fixed_to_double(y)});
     }
     static void leave(void* data, wl_pointer*, uint32_t, wl_surface* s)
@@ -139,6 +141,10 @@ Connection::~Connection()
             zxdg_output_v1_destroy(o->xdg);
         wl_output_destroy(o->handle);
     }
+    if (cursorSurface_)
+        wl_surface_destroy(cursorSurface_);
+    if (cursorTheme_)
+        wl_cursor_theme_destroy(cursorTheme_);
     if (relativePointer_)
         zwp_relative_pointer_v1_destroy(relativePointer_);
     if (relativePointers_)
@@ -294,6 +300,39 @@ void Connection::watchRelativeMotion()
         return;
     relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers_, pointer_);
     zwp_relative_pointer_v1_add_listener(relativePointer_, &Listeners::relative, this);
+}
+
+void Connection::showArrow(uint32_t serial)
+{
+    int scale = 1;
+    for (const auto& o : outputs_)
+        scale = std::max(scale, o->scale);
+    if (!cursorTheme_ || cursorScale_ != scale) {
+        if (cursorTheme_)
+            wl_cursor_theme_destroy(cursorTheme_);
+        const int size = qEnvironmentVariableIntValue("XCURSOR_SIZE");
+        const QByteArray theme = qgetenv("XCURSOR_THEME");
+        cursorTheme_ = wl_cursor_theme_load(theme.isEmpty() ? nullptr : theme.constData(), (size > 0 ? size : 24) * scale,
+                                            shm_);
+        cursorScale_ = scale;
+    }
+    if (!cursorTheme_ || !pointer_)
+        return;
+    wl_cursor* arrow = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
+    if (!arrow)
+        arrow = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    if (!arrow || arrow->image_count == 0)
+        return;
+    wl_cursor_image* image = arrow->images[0];
+    // A buffer's size must be a whole multiple of its scale.
+    const int s = (image->width % scale == 0 && image->height % scale == 0) ? scale : 1;
+    if (!cursorSurface_)
+        cursorSurface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_set_buffer_scale(cursorSurface_, s);
+    wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, int(image->width), int(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, int(image->hotspot_x) / s, int(image->hotspot_y) / s);
 }
 
 void Connection::flush()

@@ -27,6 +27,7 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct zwp_relative_pointer_manager_v1;
 struct zwp_relative_pointer_v1;
+struct wl_cursor_theme;
 
 class QSocketNotifier;
 
@@ -101,6 +102,8 @@ private:
     void outputDone(Output& o);
     void seatCapabilities(std::uint32_t caps);
     void watchRelativeMotion();
+    // The arrow over our surfaces, instead of whatever the pointer showed last.
+    void showArrow(std::uint32_t serial);
 
     static void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                          std::uint32_t version);
@@ -121,6 +124,9 @@ private:
     zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
     zwp_relative_pointer_v1* relativePointer_ = nullptr;
     wl_surface* pointerOver_ = nullptr;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    int cursorScale_ = 0;
+    wl_surface* cursorSurface_ = nullptr;
     bool lost_ = false;
 
     friend struct Listeners;

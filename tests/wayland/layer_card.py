@@ -251,11 +251,19 @@ def row(kind, scale, build):
             notes.append("native window %s after a drag on the card"
                          % ("still focused" if native_focus(comp, work) else "deactivated by KWin"))
 
-        # The right-click menu: open, beside the card (nothing covers it), and usable.
+        # The right-click menu: open, beside the card (nothing covers it),
+        # closed by a click on the card, and usable.
+        def right_click():
+            pointer.button(True, d.BTN_RIGHT)
+            pointer.button(False, d.BTN_RIGHT)
+            return d.wait_for(desk.popup_menu, 5)
         glide(centre, 4)
-        pointer.button(True, d.BTN_RIGHT)
-        pointer.button(False, d.BTN_RIGHT)
-        menu = d.wait_for(desk.popup_menu, 5)
+        if right_click():
+            pointer.button(True)
+            pointer.button(False)
+            if not d.wait_for(lambda: desk.popup_menu() is None, 5):
+                failures.append("a click on the card left its menu open")
+        menu = right_click()
         if not menu:
             failures.append("a right click on the card opened no menu")
         else:
