@@ -5,6 +5,8 @@
 #include "state/Settings.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "views/ui/RenderCache.h"
+#include "views/ui/Renderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -37,8 +39,9 @@ QImage renderSnapshot(const Model& m, QString* error)
         return {};
     }
 
-    const Panel panel(m);
-    const QSizeF size = panel.naturalSize();
+    ui::RenderCache cache;
+    const PanelLayout panel = Panel(m).layOut(false, &cache);
+    const QSizeF size = panel.size;
     const double w = std::ceil(size.width() * kPixelsPerPoint);
     const double h = std::ceil(size.height() * kPixelsPerPoint);
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= double(kMaxPixels))) {
@@ -59,7 +62,7 @@ QImage renderSnapshot(const Model& m, QString* error)
     backdrop.setColorAt(0, QColor(0x3a, 0x7d, 0x3a));
     backdrop.setColorAt(1, QColor(0x1f, 0x4d, 0x2a));
     p.fillRect(area, backdrop);
-    panel.draw(p);
+    ui::render(p, panel.drawing, &cache);
     p.end();
     return image;
 }

@@ -8,6 +8,7 @@
 #include "views/TopRow.h"
 #include "views/WorkoutBox.h"
 #include "views/ui/ContinuousCorners.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Toolkit.h"
 
 #include <QPainter>
@@ -110,9 +111,9 @@ View Panel::view(bool opaqueCard) const
 
 QSizeF Panel::naturalSize() const { return view().naturalSize(); }
 
-void Panel::draw(QPainter& p, bool opaqueCard, ShadowCache* shadows) const
+void Panel::draw(QPainter& p, bool opaqueCard, RenderCache* cache) const
 {
-    render(p, layOut(opaqueCard).drawing, shadows);
+    render(p, layOut(opaqueCard, cache).drawing, cache);
 }
 
 namespace {
@@ -128,12 +129,14 @@ QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 
 QPainterPath Panel::cardShape() const { return cardShapeIn(naturalSize(), m_.scale()); }
 
-PanelLayout Panel::layOut(bool opaqueCard) const
+PanelLayout Panel::layOut(bool opaqueCard, RenderCache* cache) const
 {
     // The tree remembers its measurements, so laying it out measures nothing twice.
     const View tree = view(opaqueCard);
-    const QSizeF size = tree.naturalSize();
-    return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, m_.scale())};
+    Environment env;
+    env.text = cache ? &cache->measurer() : nullptr;
+    const QSizeF size = tree.naturalSize(env);
+    return {tree.layout(QRectF(QPointF(0, 0), size), env), size, cardShapeIn(size, m_.scale())};
 }
 
 } // namespace brisolo

@@ -17,7 +17,7 @@
 class QPainter;
 
 namespace ui {
-class ShadowCache;
+class RenderCache;
 }
 
 namespace brisolo {
@@ -47,12 +47,13 @@ public:
     // cache from one drawing to the next to paint the card and blur its
     // shadow only when the card's size, colours or paused cover change; the
     // numbers alone are then cheap to redraw.
-    void draw(QPainter& p, bool opaqueCard = false, ui::ShadowCache* shadows = nullptr) const;
+    void draw(QPainter& p, bool opaqueCard = false, ui::RenderCache* cache = nullptr) const;
     // The card's outline in the panel's coordinates, to clip a window to.
     QPainterPath cardShape() const;
     // All three at once, for a window that draws, fits and clips to the same
-    // layout until the model changes.
-    PanelLayout layOut(bool opaqueCard = false) const;
+    // layout until the model changes. Text is measured through `cache` when
+    // there is one.
+    PanelLayout layOut(bool opaqueCard = false, ui::RenderCache* cache = nullptr) const;
 
     // The view tree itself, for measuring it apart from a layout.
     ui::View view(bool opaqueCard = false) const;
