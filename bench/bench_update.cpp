@@ -82,11 +82,13 @@ void fullUpdate(benchmark::State& st)
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     ui::RenderCache cache; // the window keeps one across updates
+    ui::Environment measured;
+    measured.text = &cache.measurer();
     size_t i = 0;
     for (auto _ : st) {
         m.setState(*RideState::decode(msgs[i++ % msgs.size()]));
         const Panel panel(m);
-        benchmark::DoNotOptimize(panel.layOut(false, &cache).size);
+        benchmark::DoNotOptimize(panel.view().naturalSize(measured));
         image.fill(Qt::transparent);
         QPainter p(&image);
         panel.draw(p, false, &cache);

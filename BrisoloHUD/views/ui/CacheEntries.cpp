@@ -10,19 +10,6 @@ qsizetype imageBytes(const QImage& image) { return image.sizeInBytes(); }
 
 } // namespace
 
-size_t qHash(const ShadowKey& k, size_t seed) { return qHash(k.name, seed); }
-size_t qHash(const LayerKey& k, size_t seed) { return qHash(k.name, seed); }
-size_t qHash(const LineKey& k, size_t seed) { return qHashMulti(seed, k.text, k.font, k.dpi); }
-size_t qHash(const GlyphLineKey& k, size_t seed) { return qHashMulti(seed, k.text, k.font, k.dpi); }
-
-size_t qHash(const GlyphKey& k, size_t seed)
-{
-    return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.step, k.color);
-}
-
-size_t qHash(const WidthKey& k, size_t seed) { return qHashMulti(seed, k.text, k.font); }
-size_t qHash(const MetricsKey& k, size_t seed) { return qHash(k.font, seed); }
-
 qsizetype bytesOf(const ShadowKey& k) { return textBytes(k.name); }
 qsizetype bytesOf(const LayerKey& k) { return textBytes(k.name); }
 qsizetype bytesOf(const LineKey& k) { return textBytes(k.text); }

@@ -110,13 +110,17 @@ struct MetricsKey {
     bool operator==(const MetricsKey&) const = default;
 };
 
-size_t qHash(const ShadowKey& k, size_t seed = 0);
-size_t qHash(const LayerKey& k, size_t seed = 0);
-size_t qHash(const LineKey& k, size_t seed = 0);
-size_t qHash(const GlyphLineKey& k, size_t seed = 0);
-size_t qHash(const GlyphKey& k, size_t seed = 0);
-size_t qHash(const WidthKey& k, size_t seed = 0);
-size_t qHash(const MetricsKey& k, size_t seed = 0);
+// Inline: layout looks widths up a few hundred times per panel.
+inline size_t qHash(const ShadowKey& k, size_t seed = 0) { return qHash(k.name, seed); }
+inline size_t qHash(const LayerKey& k, size_t seed = 0) { return qHash(k.name, seed); }
+inline size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.dpi); }
+inline size_t qHash(const GlyphLineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.dpi); }
+inline size_t qHash(const GlyphKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.step, k.color);
+}
+inline size_t qHash(const WidthKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font); }
+inline size_t qHash(const MetricsKey& k, size_t seed = 0) { return qHash(k.font, seed); }
 
 // Bytes an entry's key and value take beyond the cache's own bookkeeping:
 // their text, the pixels, and for shaped text an estimate of Qt's glyph and

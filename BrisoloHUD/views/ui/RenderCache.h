@@ -11,9 +11,10 @@
 #include "views/ui/CacheEntries.h"
 #include "views/ui/FontMetricsMeasurer.h"
 
-#include <any>
+#include <QHash>
+
 #include <list>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -21,9 +22,15 @@ namespace ui {
 
 class RenderCache {
 public:
-    // Room for the card and its shadow at a large size factor and the big
-    // numbers' glyphs in every zone's colour; a ride at 1× uses a few MiB.
-    static constexpr qsizetype kDefaultBudget = qsizetype(32) << 20;
+    // What a ride keeps at twice the pixels at 1× is about 3.3 MB: the card
+    // (1.7 MB), its shadow, the big numbers' glyphs and the lines. Room for
+    // that at 1.5×; larger cards keep the card and let the rest come and go.
+    // The changing numbers fill the rest over a long ride, so this is also
+    // what the cache costs then.
+    static constexpr qsizetype kDefaultBudget = qsizetype(8) << 20;
+    // What an entry costs beyond its key and value: its place in the order
+    // and in its index, roughly.
+    static constexpr qsizetype kBookkeeping = 64;
 
     explicit RenderCache(qsizetype budget = kDefaultBudget);
     RenderCache(const RenderCache&) = delete;
@@ -53,48 +60,90 @@ public:
 
 private:
     using Key = std::variant<ShadowKey, LayerKey, LineKey, GlyphLineKey, GlyphKey, WidthKey, MetricsKey>;
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
+    using Value = std::variant<ShadowImage, LayerImage, ShapedLine, GlyphLine, GlyphImage, qreal, LineMetrics>;
     struct Entry {
         Key key;
-        std::any value;
+        Value value;
         qsizetype bytes = 0;
     };
     using Order = std::list<Entry>; // most recently used first
+    // One index per kind of key, so a look-up hashes and compares only its own kind.
+    template <typename K>
+    using Index = QHash<K, Order::iterator>;
 
-    // The value under `key`, made the most recently used; null when none.
-    std::any* use(const Key& key);
-    // Replaces what is under `key`, then forgets from the least recently used end down to the budget.
-    void keep(Key key, std::any value, qsizetype valueBytes);
+    template <typename K>
+    Index<K>& index()
+    {
+        return std::get<Index<K>>(indexes_);
+    }
+    template <typename K>
+    const Index<K>& index() const
+    {
+        return std::get<Index<K>>(indexes_);
+    }
+
+    // The entry under `key`, made the most recently used; null when none.
+    template <typename K>
+    Entry* use(const K& key);
+    // Replaces what is under `key`, then forgets from the least recently
+    // used end down to the budget.
+    template <typename K>
+    void keep(const K& key, Value value, qsizetype valueBytes);
+    void admit(Order::iterator it);
     void forget(Order::iterator it);
 
     qsizetype budget_;
     qsizetype bytes_ = 0;
     Order order_;
-    std::unordered_map<Key, Order::iterator, KeyHash> index_;
+    std::tuple<Index<ShadowKey>, Index<LayerKey>, Index<LineKey>, Index<GlyphLineKey>, Index<GlyphKey>,
+               Index<WidthKey>, Index<MetricsKey>>
+        indexes_;
     FontMetricsMeasurer measurer_{this};
 };
+
+template <typename K>
+RenderCache::Entry* RenderCache::use(const K& key)
+{
+    const auto it = index<K>().constFind(key);
+    if (it == index<K>().constEnd())
+        return nullptr;
+    if (*it != order_.begin())
+        order_.splice(order_.begin(), order_, *it);
+    return &**it;
+}
+
+template <typename K>
+void RenderCache::keep(const K& key, Value value, qsizetype valueBytes)
+{
+    if (const auto old = index<K>().constFind(key); old != index<K>().constEnd())
+        forget(*old);
+    const qsizetype bytes = kBookkeeping + qsizetype(sizeof(Entry)) + bytesOf(key) + valueBytes;
+    if (bytes > budget_)
+        return; // it would push everything else out and still not fit
+    order_.push_front({key, std::move(value), bytes});
+    index<K>().insert(key, order_.begin());
+    admit(order_.begin());
+}
 
 template <typename K, typename Make, typename Fits>
 typename K::Value RenderCache::get(const K& key, Make&& make, Fits&& fits)
 {
     using V = typename K::Value;
-    if (const std::any* kept = use(Key(key))) {
-        const V& v = std::any_cast<const V&>(*kept);
+    if (const Entry* kept = use(key)) {
+        const V& v = std::get<V>(kept->value);
         if (fits(v))
             return v;
     }
     V made = std::forward<Make>(make)();
-    keep(Key(key), made, bytesOf(key) + bytesOf(made));
+    keep(key, made, bytesOf(made));
     return made;
 }
 
 template <typename K>
 const typename K::Value* RenderCache::peek(const K& key) const
 {
-    const auto it = index_.find(Key(key));
-    return it == index_.end() ? nullptr : std::any_cast<typename K::Value>(&it->second->value);
+    const auto it = index<K>().constFind(key);
+    return it == index<K>().constEnd() ? nullptr : &std::get<typename K::Value>((*it)->value);
 }
 
 } // namespace ui
