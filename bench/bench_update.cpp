@@ -6,6 +6,7 @@
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
 
 #include <QGuiApplication>
@@ -62,10 +63,11 @@ void layout(benchmark::State& st)
         states.push_back(*RideState::decode(msg));
     const SettingsStore store = SettingsStore::fromJson("{}");
     Model m(store);
+    ui::RenderCache cache; // the window keeps one across updates
     size_t i = 0;
     for (auto _ : st) {
         m.setState(states[i++ % states.size()]); // a copy, next to nothing beside the layout
-        benchmark::DoNotOptimize(Panel::layOut(m.state(), m.card()).drawing);
+        benchmark::DoNotOptimize(Panel::layOut(m.state(), m.card(), false, &cache).drawing);
     }
 }
 
@@ -79,14 +81,14 @@ void fullUpdate(benchmark::State& st)
     QImage image(int(std::ceil(size.width() * 2)), int(std::ceil(size.height() * 2)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
-    ui::ShadowCache shadows; // the window keeps one across updates
+    ui::RenderCache cache; // the window keeps one across updates
     size_t i = 0;
     for (auto _ : st) {
         m.setState(*RideState::decode(msgs[i++ % msgs.size()]));
-        const PanelLayout panel = Panel::layOut(m.state(), m.card());
+        const PanelLayout panel = Panel::layOut(m.state(), m.card(), false, &cache);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        ui::render(p, panel.drawing, &shadows);
+        ui::render(p, panel.drawing, &cache);
     }
 }
 

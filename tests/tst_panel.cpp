@@ -12,6 +12,7 @@
 #include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
 #include "views/ui/FontMetricsMeasurer.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Toolkit.h"
 #include "Warnings.h"
 
@@ -799,7 +800,7 @@ void TestPanel::nothingDrawnOutsideTheCard()
 
 void TestPanel::cachedCardMatchesAFreshOne()
 {
-    const auto draw = [](const Hud& m, ShadowCache* cache) {
+    const auto draw = [](const Hud& m, RenderCache* cache) {
         const PanelLayout panel = m.laidOut();
         const QSizeF size = panel.size;
         QImage img((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -809,16 +810,24 @@ void TestPanel::cachedCardMatchesAFreshOne()
         render(p, panel.drawing, cache);
         return img;
     };
-    const auto blurredImage = [](const Hud& m, const ShadowCache& cache) {
+    const auto blurredImage = [](const Hud& m, const RenderCache& cache) {
         for (const DrawOp& op : flatten(m.laidOut().drawing))
-            if (const auto* s = std::get_if<ShadowOp>(&op); s && cache.find(s->cacheKey))
-                return cache.find(s->cacheKey)->image.cacheKey();
+            if (const auto* s = std::get_if<ShadowOp>(&op); s && cache.peek(ShadowKey{s->cacheKey}))
+                return cache.peek(ShadowKey{s->cacheKey})->image.cacheKey();
         return qint64(0);
     };
     Hud hud(sampleRide(false));
-    ShadowCache cache;
+    RenderCache cache;
     draw(hud, &cache);
-    QCOMPARE(cache.size(), 2); // the blurred shadow, and the card painted over it
+    // The blurred shadow and the card painted over it are both kept.
+    int images = 0;
+    for (const DrawOp& op : flatten(hud.laidOut().drawing)) {
+        if (const auto* s = std::get_if<ShadowOp>(&op))
+            images += cache.peek(ShadowKey{s->cacheKey}) != nullptr;
+        else if (const auto* c = std::get_if<CachedOp>(&op))
+            images += cache.peek(LayerKey{c->cacheKey}) != nullptr;
+    }
+    QCOMPARE(images, 2);
     const qint64 blurred = blurredImage(hud, cache);
     QVERIFY(blurred != 0);
 
@@ -956,7 +965,7 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
 
     // As a translucent window's backing store does: at two pixels a point,
     // the damaged part cleared and painted again, the rest left as it was.
-    ShadowCache cache;
+    RenderCache cache;
     const auto draw = [&](const DrawList& list, const QRegion& only) {
         QImage img(now.size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);

@@ -8,6 +8,7 @@
 #include "views/Number.h"
 #include "views/ui/ContinuousCorners.h"
 #include "views/ui/FontMetricsMeasurer.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Toolkit.h"
 #include "Warnings.h"
 
@@ -99,6 +100,8 @@ private slots:
     void shadowBlursOffsetAndIsCached();
     void shadowFollowsItsCaster();
     void cachedLayerIsPaintedOnce();
+    void keptOrForgottenTheSamePicture_data();
+    void keptOrForgottenTheSamePicture();
     void textDrawsWhatDrawTextDraws_data();
     void textDrawsWhatDrawTextDraws();
     void tinyFontSizesStayUsable_data();
@@ -289,7 +292,7 @@ void TestRender::shadowBlursOffsetAndIsCached()
                        .frame({.width = 40, .height = 20})
                        .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"box"_qs});
     const DrawList list = v.layout(QRectF(40, 40, 40, 20));
-    ShadowCache cache;
+    RenderCache cache;
     const auto draw = [&] {
         QImage img(QSize(120, 120) * 2, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
@@ -300,10 +303,10 @@ void TestRender::shadowBlursOffsetAndIsCached()
     };
 
     const QImage first = draw();
-    const qint64 blurred = cache.find(u"box"_qs)->image.cacheKey();
-    QCOMPARE(cache.find(u"box"_qs)->image.devicePixelRatio(), 2.0);
+    const qint64 blurred = cache.peek(ShadowKey{u"box"_qs})->image.cacheKey();
+    QCOMPARE(cache.peek(ShadowKey{u"box"_qs})->image.devicePixelRatio(), 2.0);
     const QImage second = draw();
-    QCOMPARE(cache.find(u"box"_qs)->image.cacheKey(), blurred); // blurred once
+    QCOMPARE(cache.peek(ShadowKey{u"box"_qs})->image.cacheKey(), blurred); // blurred once
     QCOMPARE(second, first);
 
     const auto alphaAt = [&](qreal x, qreal y) { return qAlpha(first.pixel(int(x * 2), int(y * 2))); };
@@ -346,8 +349,8 @@ void TestRender::cachedLayerIsPaintedOnce()
             .frame({.width = width, .height = 30})
             .cached(u"card"_qs);
     };
-    ShadowCache cache;
-    const auto draw = [&](const View& v, ShadowCache* c) {
+    RenderCache cache;
+    const auto draw = [&](const View& v, RenderCache* c) {
         QImage img(QSize(120, 60) * 2, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
         img.fill(Qt::darkGreen);
@@ -355,11 +358,11 @@ void TestRender::cachedLayerIsPaintedOnce()
         render(p, v.layout(QRectF(QPointF(5.25, 7), v.naturalSize())), c);
         return img;
     };
-    const auto painted = [&] { return cache.findLayer(u"card"_qs)->image.cacheKey(); };
+    const auto painted = [&] { return cache.peek(LayerKey{u"card"_qs})->image.cacheKey(); };
 
     const QImage first = draw(layer(100, Qt::red), &cache);
     const qint64 once = painted();
-    QCOMPARE(cache.findLayer(u"card"_qs)->image.devicePixelRatio(), 2.0);
+    QCOMPARE(cache.peek(LayerKey{u"card"_qs})->image.devicePixelRatio(), 2.0);
     QCOMPARE(draw(layer(100, Qt::red), &cache), first);
     QCOMPARE(painted(), once);
     // Without a cache the picture is the same.
@@ -369,6 +372,44 @@ void TestRender::cachedLayerIsPaintedOnce()
     QVERIFY(painted() != once);
     // The key is the caller's promise: the same key and bounds reuse the image.
     QCOMPARE(draw(layer(80, Qt::blue), &cache), draw(layer(80, Qt::red), nullptr));
+}
+
+void TestRender::keptOrForgottenTheSamePicture_data()
+{
+    QTest::addColumn<qsizetype>("budget");
+    QTest::newRow("nothing kept") << qsizetype(0);
+    // Room for glyphs and lines but not the card: entries come and go while one picture is drawn.
+    QTest::newRow("a little kept") << qsizetype(64 << 10);
+    QTest::newRow("everything kept") << RenderCache::kDefaultBudget;
+}
+
+void TestRender::keptOrForgottenTheSamePicture()
+{
+    QFETCH(qsizetype, budget);
+
+    // Large digits drawn from glyphs at ratio 2, small text, a blurred shadow and a cached layer.
+    const View v = View(power())
+                       .padding(12)
+                       .background(Shape::roundedRect(12).fill(card).cached(u"card"_qs))
+                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"shadow"_qs})
+                       .padding(24);
+    const QSizeF size = v.naturalSize();
+    const DrawList list = v.layout(QRectF(QPointF(0, 0), size));
+    const auto draw = [&](RenderCache* cache) {
+        QImage img(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::darkGreen);
+        QPainter p(&img);
+        render(p, list, cache);
+        return img;
+    };
+
+    const QImage fresh = draw(nullptr);
+    RenderCache cache(budget);
+    for (int drawing = 0; drawing < 3; ++drawing) {
+        QCOMPARE(draw(&cache), fresh);
+        QVERIFY(cache.bytes() <= budget);
+    }
 }
 
 void TestRender::textDrawsWhatDrawTextDraws_data()

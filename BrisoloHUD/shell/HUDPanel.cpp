@@ -7,6 +7,7 @@
 #include "state/Model.h"
 #include "views/Panel.h"
 #include "views/ui/Damage.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ HUDPanel::HUDPanel(Model& model, std::unique_ptr<Desktop> desktop)
                            | Qt::X11BypassWindowManagerHint),
       model_(model),
       desktop_(desktop ? std::move(desktop) : Desktop::forPlatform()),
-      shadows_(std::make_unique<ui::ShadowCache>())
+      cache_(std::make_unique<ui::RenderCache>())
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
     setWindowRole(QStringLiteral("hud")); // tells it from its menus in desktop tools
@@ -125,7 +126,7 @@ QSize HUDPanel::sizeHint() const
 void HUDPanel::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    ui::render(p, laidOut().drawing, shadows_.get(), e->rect());
+    ui::render(p, laidOut().drawing, cache_.get(), e->rect());
 }
 
 void HUDPanel::mousePressEvent(QMouseEvent* e)
@@ -236,7 +237,7 @@ void HUDPanel::updateMask()
 const PanelLayout& HUDPanel::laidOut() const
 {
     if (!layout_)
-        layout_ = Panel::layOut(model_.state(), model_.card(), opaqueCard_);
+        layout_ = Panel::layOut(model_.state(), model_.card(), opaqueCard_, cache_.get());
     return *layout_;
 }
 

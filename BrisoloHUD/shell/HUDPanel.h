@@ -26,7 +26,7 @@
 class QMenu;
 
 namespace ui {
-class ShadowCache;
+class RenderCache;
 }
 
 namespace brisolo {
@@ -84,8 +84,9 @@ private:
 
     Model& model_;
     std::unique_ptr<Desktop> desktop_;
-    // The card and its shadow are reused until the card's size or colours change.
-    std::unique_ptr<ui::ShadowCache> shadows_;
+    // What drawing keeps from one paint to the next: the card and its shadow
+    // until the card's size or colours change, shaped text, measurements.
+    std::unique_ptr<ui::RenderCache> cache_;
     mutable std::optional<PanelLayout> layout_;
     std::unique_ptr<QMenu> contextMenu_;
     std::function<void(QPoint)> onMoved_;

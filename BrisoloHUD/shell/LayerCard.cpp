@@ -6,6 +6,7 @@
 #include "shell/Snap.h"
 #include "state/Model.h"
 #include "views/ui/Damage.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
 #include "wayland/Connection.h"
 #include "wayland/LayerSurface.h"
@@ -20,10 +21,10 @@
 namespace brisolo {
 
 LayerCard::LayerCard(Model& model, std::unique_ptr<wayland::Connection> connection)
-    : model_(model), connection_(std::move(connection)), shadows_(std::make_unique<ui::ShadowCache>())
+    : model_(model), connection_(std::move(connection)), cache_(std::make_unique<ui::RenderCache>())
 {
     surface_ = std::make_unique<wayland::LayerSurface>(*connection_, [this](QPainter& p, const QRectF& clip) {
-        ui::render(p, laidOut().drawing, shadows_.get(), clip);
+        ui::render(p, laidOut().drawing, cache_.get(), clip);
     });
     // The compositor dropped it with its output: shown again on another.
     surface_->onClosed = [this] {
@@ -259,7 +260,7 @@ void LayerCard::reportMove()
 const PanelLayout& LayerCard::laidOut() const
 {
     if (!layout_)
-        layout_ = Panel::layOut(model_.state(), model_.card());
+        layout_ = Panel::layOut(model_.state(), model_.card(), false, cache_.get());
     return *layout_;
 }
 

@@ -21,7 +21,7 @@
 #include <optional>
 
 namespace ui {
-class ShadowCache;
+class RenderCache;
 }
 
 namespace wayland {
@@ -70,7 +70,8 @@ private:
 
     Model& model_;
     std::unique_ptr<wayland::Connection> connection_;
-    std::unique_ptr<ui::ShadowCache> shadows_;
+    // What drawing it again can reuse: text, the blurred shadow, the card.
+    std::unique_ptr<ui::RenderCache> cache_;
     std::unique_ptr<wayland::LayerSurface> surface_;
     mutable std::optional<PanelLayout> layout_;
     std::unique_ptr<QMenu> menu_;

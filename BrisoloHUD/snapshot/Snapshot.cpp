@@ -5,6 +5,7 @@
 #include "state/Settings.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
 
 #include <QFile>
@@ -39,7 +40,8 @@ Result<double> drawableScale(double k)
 
 Result<QImage> renderSnapshot(const RideState& ride, const CardSettings& card)
 {
-    const PanelLayout panel = Panel::layOut(ride, card);
+    ui::RenderCache cache;
+    const PanelLayout panel = Panel::layOut(ride, card, false, &cache);
     const QSizeF& size = panel.size;
     const double w = std::ceil(size.width() * kPixelsPerPoint);
     const double h = std::ceil(size.height() * kPixelsPerPoint);
@@ -57,7 +59,7 @@ Result<QImage> renderSnapshot(const RideState& ride, const CardSettings& card)
     backdrop.setColorAt(0, QColor(0x3a, 0x7d, 0x3a));
     backdrop.setColorAt(1, QColor(0x1f, 0x4d, 0x2a));
     p.fillRect(area, backdrop);
-    ui::render(p, panel.drawing);
+    ui::render(p, panel.drawing, &cache);
     p.end();
     return image;
 }

@@ -7,6 +7,7 @@
 #include "views/TopRow.h"
 #include "views/WorkoutBox.h"
 #include "views/ui/ContinuousCorners.h"
+#include "views/ui/RenderCache.h"
 #include "views/ui/Toolkit.h"
 
 namespace brisolo {
@@ -111,12 +112,14 @@ QPainterPath cardShapeIn(const QSizeF& size, qreal scale)
 
 } // namespace
 
-PanelLayout Panel::layOut(const RideState& ride, const CardSettings& card, bool opaqueCard)
+PanelLayout Panel::layOut(const RideState& ride, const CardSettings& card, bool opaqueCard, RenderCache* cache)
 {
     // The tree remembers its measurements, so laying it out measures nothing twice.
     const View tree = panelView(ride, card, opaqueCard);
-    const QSizeF size = tree.naturalSize();
-    return {tree.layout(QRectF(QPointF(0, 0), size)), size, cardShapeIn(size, card.scale)};
+    Environment env;
+    env.text = cache ? &cache->measurer() : nullptr;
+    const QSizeF size = tree.naturalSize(env);
+    return {tree.layout(QRectF(QPointF(0, 0), size), env), size, cardShapeIn(size, card.scale)};
 }
 
 } // namespace brisolo

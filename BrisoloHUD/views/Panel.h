@@ -15,6 +15,10 @@
 #include <QPainterPath>
 #include <QSizeF>
 
+namespace ui {
+class RenderCache;
+}
+
 namespace brisolo {
 
 // One layout of the panel, everything read off one view tree: what it
@@ -33,10 +37,12 @@ public:
     // What the card draws at (0, 0) at its natural size, that size (margin
     // for the shadow included) and its outline, to clip a window to. With
     // opaqueCard the card's base is drawn fully opaque (for desktops without
-    // a compositor). Draw it with ui::render, passing the same ShadowCache
-    // from one drawing to the next to paint the card and blur its shadow only
-    // when the card's size, colours or paused cover change.
-    static PanelLayout layOut(const RideState& ride, const CardSettings& card, bool opaqueCard = false);
+    // a compositor). Text is measured through `cache` when there is one. Draw
+    // it with ui::render, passing the same cache from one drawing to the next
+    // to paint the card and blur its shadow only when the card's size, colours
+    // or paused cover change.
+    static PanelLayout layOut(const RideState& ride, const CardSettings& card, bool opaqueCard = false,
+                              ui::RenderCache* cache = nullptr);
 };
 
 } // namespace brisolo

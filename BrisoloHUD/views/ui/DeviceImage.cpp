@@ -20,7 +20,7 @@ QRectF onDevicePixels(const QRectF& r, qreal dpp)
             QPointF(std::ceil(r.right() * dpp) / dpp, std::ceil(r.bottom() * dpp) / dpp)};
 }
 
-QImage paintedImage(const DrawList& list, const QRectF& area, qreal dpp, ShadowCache* cache)
+QImage paintedImage(const DrawList& list, const QRectF& area, qreal dpp, RenderCache* cache)
 {
     const QSize pixels(int(std::ceil(area.width() * dpp)), int(std::ceil(area.height() * dpp)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -11,7 +11,7 @@ class QPainter;
 namespace ui {
 
 struct DrawList;
-class ShadowCache;
+class RenderCache;
 
 // Device pixels per point where the painter draws.
 qreal density(const QPainter& p);
@@ -21,7 +21,7 @@ QRectF onDevicePixels(const QRectF& r, qreal dpp);
 
 // `list` painted into a transparent image that covers `area` (points) at
 // `dpp` device pixels per point. The image's own pixel ratio is left at 1.
-QImage paintedImage(const DrawList& list, const QRectF& area, qreal dpp, ShadowCache* cache = nullptr);
+QImage paintedImage(const DrawList& list, const QRectF& area, qreal dpp, RenderCache* cache = nullptr);
 
 // Draws `image`, made for this device's pixels, with its top-left corner at
 // `at` (points).

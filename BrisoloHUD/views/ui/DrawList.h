@@ -43,7 +43,7 @@ struct TextOp {
 
 // Everything in `content`, with a blurred copy of its coverage behind it.
 // Blurring costs milliseconds; ops with the same non-empty `cacheKey` (and
-// the same geometry and colour) reuse the blurred image from a ShadowCache.
+// the same geometry and colour) reuse the blurred image from the RenderCache.
 struct ShadowOp {
     std::shared_ptr<const DrawList> content;
     QColor color;
@@ -57,7 +57,7 @@ struct ShadowOp {
 };
 
 // Everything in `content`, drawn once into an image at the device's pixel
-// density and reused from a ShadowCache while `cacheKey` and the content's
+// density and reused from the RenderCache while `cacheKey` and the content's
 // bounds stay the same. For layers that cost far more to paint than to copy
 // and change seldom; the key must name everything they depend on.
 struct CachedOp {

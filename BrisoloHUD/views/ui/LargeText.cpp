@@ -1,7 +1,8 @@
 #include "views/ui/LargeText.h"
 
+#include "views/ui/RenderCache.h"
+
 #include <QGlyphRun>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,44 +20,15 @@ namespace {
 // whole device pixels, as Qt puts them for text it draws from its cache, so
 // a big number and its small unit stay on one baseline.
 constexpr int kSteps = 8;
-// The glyphs kept at most, in bytes of image; forgotten wholesale beyond.
-constexpr qsizetype kMaxBytes = qsizetype(24) << 20;
-
-struct GlyphKey {
-    QString family;
-    QString style;
-    qreal pixelSize = 0;
-    quint32 index = 0;
-    qreal scale = 0; // device pixels per point
-    qreal dpr = 0;   // of the device
-    int step = 0;    // of kSteps, across
-    QRgb color = 0;
-    bool operator==(const GlyphKey&) const = default;
-};
-
-size_t qHash(const GlyphKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.step, k.color);
-}
-
-struct Glyph {
-    QImage image; // device pixels
-    QPoint offset; // of the image's top-left from the glyph's whole-pixel origin
-};
-
-struct Glyphs {
-    QHash<GlyphKey, Glyph> map;
-    qsizetype bytes = 0;
-};
 
 // The glyph filled `shift` of a pixel right of a whole-pixel origin.
-Glyph paint(const QRawFont& font, quint32 index, qreal scale, qreal shift, const QColor& color)
+GlyphImage paint(const QRawFont& font, quint32 index, qreal scale, qreal shift, const QColor& color)
 {
     QPainterPath path = QTransform::fromScale(scale, scale).map(font.pathForGlyph(index));
     path.translate(shift, 0);
     path.setFillRule(Qt::WindingFill); // a glyph's outlines may overlap
     const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    Glyph g{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft()};
+    GlyphImage g{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft()};
     g.image.fill(Qt::transparent);
     {
         QPainter q(&g.image);
@@ -65,22 +37,6 @@ Glyph paint(const QRawFont& font, quint32 index, qreal scale, qreal shift, const
         q.fillPath(path, color);
     }
     return g;
-}
-
-const Glyph& glyph(const GlyphKey& key, const QRawFont& font, const QColor& color)
-{
-    thread_local Glyphs cache;
-    auto it = cache.map.find(key);
-    if (it != cache.map.end())
-        return *it;
-    if (cache.bytes > kMaxBytes) {
-        cache.map.clear();
-        cache.bytes = 0;
-    }
-    Glyph g = paint(font, key.index, key.scale, qreal(key.step) / kSteps, color);
-    g.image.setDevicePixelRatio(key.dpr);
-    cache.bytes += g.image.sizeInBytes();
-    return *cache.map.insert(key, std::move(g));
 }
 
 // A device coordinate split into a whole pixel and a step of a pixel.
@@ -110,7 +66,7 @@ bool drawnAsPaths(const QPainter& p, qreal pixelSize)
     return pixelSize * std::sqrt(std::abs(p.deviceTransform().determinant())) >= 64;
 }
 
-void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const QColor& color)
+void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const QColor& color, RenderCache& cache)
 {
     const QPointF origin = baseline - QPointF(0, line.ascent);
     const QTransform device = p.deviceTransform();
@@ -135,7 +91,11 @@ void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const Q
             const int y = int(std::round(at.y()));
             const GlyphKey key{raw.familyName(), raw.styleName(), raw.pixelSize(), indexes[i],
                                scale, dpr, step, color.rgba()};
-            const Glyph& g = glyph(key, raw, color);
+            const GlyphImage g = cache.get(key, [&] {
+                GlyphImage made = paint(raw, key.index, key.scale, qreal(key.step) / kSteps, color);
+                made.image.setDevicePixelRatio(key.dpr);
+                return made;
+            });
             p.drawImage(QPointF(x + g.offset.x(), y + g.offset.y()) / dpr, g.image);
         }
     }

@@ -3,7 +3,7 @@
 // the HUD's big numbers are that large: a few digits that come back with
 // every drawing. Each glyph is filled once per colour and position within
 // a device pixel (to an eighth across), as Qt would fill its path, and
-// copied from then on.
+// copied from then on (kept in the RenderCache).
 #pragma once
 
 #include <QColor>
@@ -18,6 +18,8 @@ class QString;
 
 namespace ui {
 
+class RenderCache;
+
 // One shaped line: its glyphs, placed from the line's top-left.
 struct GlyphLine {
     QList<QGlyphRun> runs;
@@ -30,6 +32,6 @@ GlyphLine shapeLine(const QString& text, const QFont& font, QPaintDevice* device
 bool drawnAsPaths(const QPainter& p, qreal pixelSize);
 
 // Draws `line` with its baseline's left end at `baseline`.
-void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const QColor& color);
+void drawLargeText(QPainter& p, const GlyphLine& line, QPointF baseline, const QColor& color, RenderCache& cache);
 
 } // namespace ui

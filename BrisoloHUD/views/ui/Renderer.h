@@ -5,14 +5,17 @@
 #pragma once
 
 #include "views/ui/DrawList.h"
-#include "views/ui/ShadowCache.h"
 
 class QPainter;
 
 namespace ui {
 
-// With `within`, only the ops that may paint there are drawn: for a window
-// repainting the part of itself that changed.
-void render(QPainter& p, const DrawList& list, ShadowCache* cache = nullptr, const QRectF& within = {});
+class RenderCache;
+
+// What is painted once and copied is kept in `cache` from one drawing to the
+// next; without one, only for this drawing. With `within`, only the ops that
+// may paint there are drawn: for a window repainting the part of itself that
+// changed.
+void render(QPainter& p, const DrawList& list, RenderCache* cache = nullptr, const QRectF& within = {});
 
 } // namespace ui

@@ -16,8 +16,8 @@ struct Shadow {
     qreal radius = 0; // blur radius in points, about two standard deviations
     QPointF offset = {};
     // Blurring takes milliseconds. Give a key when the coverage under this
-    // key stays the same from one drawing to the next (the renderer's
-    // ShadowCache then blurs once), and none when it changes every time.
+    // key stays the same from one drawing to the next (the RenderCache
+    // then blurs once), and none when it changes every time.
     QString cacheKey = {};
     // What casts the shadow, laid out in the same rectangle as the view but
     // not drawn; the view itself when absent. Lets a shadow that should not

@@ -3,7 +3,7 @@
 #include "views/ui/Blur.h"
 #include "views/ui/DeviceImage.h"
 #include "views/ui/DrawList.h"
-#include "views/ui/ShadowCache.h"
+#include "views/ui/RenderCache.h"
 
 #include <QPainter>
 
@@ -15,12 +15,12 @@ namespace {
 
 // The shadow of `op`'s content: its coverage, blurred and tinted, in an image
 // that covers `area` (points) at `dpp` device pixels per point.
-QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
+QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp, RenderCache& cache)
 {
     QImage alpha;
     {
         // Converted to a new image, the coverage gone before the blur's buffers come.
-        const QImage coverage = paintedImage(op.casting(), area, dpp);
+        const QImage coverage = paintedImage(op.casting(), area, dpp, &cache);
         alpha = coverage.convertToFormat(QImage::Format_Alpha8);
     }
     blurAlpha(alpha, op.radius / 2 * dpp);
@@ -51,7 +51,7 @@ QImage shadowImage(const ShadowOp& op, const QRectF& area, qreal dpp)
 
 } // namespace
 
-void drawShadow(QPainter& p, const ShadowOp& op, ShadowCache* cache)
+void drawShadow(QPainter& p, const ShadowOp& op, RenderCache& cache)
 {
     const qreal dpp = density(p);
     // Room for the blur's tails, on whole device pixels so the image lands crisply.
@@ -60,15 +60,11 @@ void drawShadow(QPainter& p, const ShadowOp& op, ShadowCache* cache)
     const QRectF wide = content.adjusted(-spread, -spread, spread, spread);
     const QRectF area = onDevicePixels(wide, dpp);
 
-    QImage image;
-    const ShadowCache::Entry* hit = cache && !op.cacheKey.isEmpty() ? cache->find(op.cacheKey) : nullptr;
-    if (hit && hit->area == area && hit->color == op.color && hit->radius == op.radius && hit->density == dpp) {
-        image = hit->image;
-    } else {
-        image = shadowImage(op, area, dpp);
-        if (cache && !op.cacheKey.isEmpty())
-            cache->store(op.cacheKey, {area, op.color, op.radius, dpp, image});
-    }
+    const auto make = [&] { return ShadowImage{area, op.color, op.radius, dpp, shadowImage(op, area, dpp, cache)}; };
+    const auto fits = [&](const ShadowImage& s) {
+        return s.area == area && s.color == op.color && s.radius == op.radius && s.density == dpp;
+    };
+    const QImage image = op.cacheKey.isEmpty() ? make().image : cache.get(ShadowKey{op.cacheKey}, make, fits).image;
     drawImageAt(p, area.topLeft() + op.offset, image);
 }
 
