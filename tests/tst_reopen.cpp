@@ -110,6 +110,7 @@ private slots:
     void socketLeftByACrash();
     void strangerListening();
     void strangerAsking();
+    void listenFailureSaysWhy();
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
@@ -288,6 +289,18 @@ void TestReopen::requests()
     // The listener still takes a real request.
     QVERIFY(askAsSecondStart(path, Request::Show));
     QTRY_COMPARE(got_, QList<Request>{Request::Show});
+}
+
+void TestReopen::listenFailureSaysWhy()
+{
+    // A folder that is not there: the socket cannot be made, and the reason
+    // names it, for the one log line the program writes before running on.
+    const QString path = runtime_->path() + u"/gone/brisolo-hud.socket"_qs;
+    ReopenListener listener([this](Request r) { got_ << r; });
+    const Result<void> listening = listener.listen(path);
+    QVERIFY(!listening);
+    QVERIFY2(listening.why().startsWith(u"Brisolo HUD: cannot listen for later starts on "_qs + path + u": "_qs),
+             qPrintable(listening.why()));
 }
 
 void TestReopen::nobodyRunning()

@@ -70,7 +70,7 @@ private slots:
     void sizeCapClosesOnlyThatConnection_data();
     void sizeCapClosesOnlyThatConnection();
     void pythonClient();
-    void takenPortIsLoggedAndStartFails();
+    void takenPortFailsToStartSayingWhy();
     void programGoesOnWhenTheDefaultPortIsTaken();
 };
 
@@ -254,7 +254,7 @@ void TestServer::pythonClient()
     QTRY_COMPARE_WITH_TIMEOUT(feed.openConnections(), 0, kWait);
 }
 
-void TestServer::takenPortIsLoggedAndStartFails()
+void TestServer::takenPortFailsToStartSayingWhy()
 {
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
@@ -262,13 +262,14 @@ void TestServer::takenPortIsLoggedAndStartFails()
     Server server([&called](const RideState&) { called = true; }, holder.serverPort());
 
     StderrCapture capture;
-    const bool started = server.start();
+    const Result<void> started = server.start();
     const QByteArray err = capture.finish();
 
     QVERIFY(!started);
-    const QByteArray prefix = "Brisolo HUD: cannot listen on " + QByteArray::number(holder.serverPort()) + ": ";
-    QVERIFY2(err.startsWith(prefix) && err.endsWith('\n') && err.count('\n') == 1, err.constData());
-    QVERIFY2(err.size() > prefix.size() + 1, "the line carries the error's text");
+    QVERIFY2(err.isEmpty(), err.constData()); // logged by whoever ends the chain: the program, below
+    const QString prefix = u"Brisolo HUD: cannot listen on "_qs + QString::number(holder.serverPort()) + u": "_qs;
+    QVERIFY2(started.why().startsWith(prefix) && !started.why().contains(u'\n'), qPrintable(started.why()));
+    QVERIFY2(started.why().size() > prefix.size(), "the line carries the error's text");
     QVERIFY(!called);
 }
 

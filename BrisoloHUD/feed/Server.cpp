@@ -26,22 +26,22 @@ Server::Server(OnState onState, quint16 port, QObject* parent)
 {
 }
 
-bool Server::start()
+Result<void> Server::start()
 {
     // Loopback only: nothing off this computer can reach the feed. Qt sets
     // SO_REUSEADDR on the listener; the WebSocket layer answers pings by
     // itself and accepts any request path.
     auto* tcp = new QTcpServer(this);
     if (!tcp->listen(QHostAddress::LocalHost, port_)) {
-        logError(QStringLiteral("Brisolo HUD: cannot listen on %1: %2").arg(port_).arg(tcp->errorString()));
+        const QString why = QStringLiteral("Brisolo HUD: cannot listen on %1: %2").arg(port_).arg(tcp->errorString());
         delete tcp;
-        return false;
+        return failure(why);
     }
     tcp_ = tcp;
     handshakes_ = new QWebSocketServer(QStringLiteral("brisolo-hud"), QWebSocketServer::NonSecureMode, this);
     connect(tcp_, &QTcpServer::newConnection, this, &Server::connectTcp);
     connect(handshakes_, &QWebSocketServer::newConnection, this, &Server::accept);
-    return true;
+    return Done{};
 }
 
 void Server::connectTcp()

@@ -3,6 +3,8 @@
 // arrival order, on the thread that owns the Server.
 #pragma once
 
+#include "base/Result.h"
+
 #include "feed/RideState.h"
 
 #include <QObject>
@@ -35,9 +37,9 @@ public:
 
     explicit Server(OnState onState, quint16 port = kPort, QObject* parent = nullptr);
 
-    // Starts listening on 127.0.0.1. When that fails it logs one line and
-    // returns false; the program carries on without a feed.
-    bool start();
+    // Starts listening on 127.0.0.1; a failure says why in the words of the
+    // log line (the program logs it and carries on without a feed).
+    Result<void> start();
     quint16 port() const { return port_; }
 
 private:

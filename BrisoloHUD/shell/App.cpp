@@ -44,7 +44,7 @@ void App::launch()
         if (latest)
             latest->push(s);
     }, Server::kPort, this);
-    server_->start();
+    logIfFailed(server_->start());
 
     // The watchdog ticks only while the card is on screen: otherwise no tick
     // can change anything, and an idle HUD should not wake at all.

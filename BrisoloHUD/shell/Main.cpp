@@ -88,14 +88,14 @@ bool startsProgram(reopen::Request request)
     return request == reopen::Request::Show || request == reopen::Request::Toggle;
 }
 
-// The socket that finds the running copy; empty, after one line on standard
+// The socket that finds the running copy; none, after one line on standard
 // error, when its folder cannot be trusted.
-QString socketPath()
+std::optional<QString> socketPath()
 {
     const Result<QString> place = socketfolder::place();
     if (!place) {
         printError(place.why());
-        return {};
+        return std::nullopt;
     }
     return *place;
 }
@@ -106,10 +106,10 @@ QString socketPath()
 int forward(int argc, char** argv, reopen::Request request)
 {
     QCoreApplication qapp(argc, argv);
-    const QString path = socketPath();
-    if (path.isEmpty())
+    const std::optional<QString> path = socketPath();
+    if (!path)
         return 1;
-    if (reopen::askRunningCopy(path, request))
+    if (reopen::askRunningCopy(*path, request))
         return 0;
     if (request == reopen::Request::Lock || request == reopen::Request::Unlock) {
         const Result<void> stored = SettingsStore().set(setting::locked, request == reopen::Request::Lock);
@@ -154,8 +154,8 @@ int Main::run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A plain start shows the HUD of a running copy just as --show does.
-    const QString path = socketPath();
-    if (!path.isEmpty() && reopen::askRunningCopy(path, request.value_or(reopen::Request::Show)))
+    const std::optional<QString> path = socketPath();
+    if (path && reopen::askRunningCopy(*path, request.value_or(reopen::Request::Show)))
         return 0;
 
     App app;
@@ -170,8 +170,8 @@ int Main::run(int argc, char** argv)
         case reopen::Request::Unlock: app.setLocked(false); return;
         }
     });
-    if (!path.isEmpty())
-        listener.listen(path);
+    if (path)
+        logIfFailed(listener.listen(*path));
     // Started by --show or --toggle: nothing was on screen, so show it.
     if (request)
         app.reopen();

@@ -88,11 +88,14 @@ ReopenListener::ReopenListener(std::function<void(reopen::Request)> onRequest, Q
     });
 }
 
-bool ReopenListener::listen(const QString& path)
+Result<void> ReopenListener::listen(const QString& path)
 {
     // With an access option Qt makes the socket aside and renames it into
     // place, which also replaces a file left by a copy that was killed.
-    return server_->listen(path);
+    if (!server_->listen(path))
+        return failure(QStringLiteral("Brisolo HUD: cannot listen for later starts on %1: %2")
+                           .arg(path, server_->errorString()));
+    return Done{};
 }
 
 void ReopenListener::read(QLocalSocket* s)

@@ -5,6 +5,8 @@
 // the running program and cannot steer it.
 #pragma once
 
+#include "base/Result.h"
+
 #include <QObject>
 
 #include <functional>
@@ -41,8 +43,9 @@ class ReopenListener : public QObject {
     Q_OBJECT
 public:
     ReopenListener(std::function<void(reopen::Request)> onRequest, QObject* parent = nullptr);
-    // False when the socket cannot be made; the program runs on without it.
-    bool listen(const QString& path);
+    // A failure says why when the socket cannot be made; the program logs it
+    // and runs on without it.
+    Result<void> listen(const QString& path);
 
 private:
     void read(QLocalSocket* s);
