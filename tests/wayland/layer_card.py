@@ -98,6 +98,14 @@ def stored_origin(home):
         return {}
 
 
+def end_row(feed, desk, comp):
+    """The ride, the clients and the compositor of a row, ended."""
+    feed.stop.set()
+    if desk:
+        desk.close()
+    comp.stop()
+
+
 def card_over_white(comp, desk, name, card, scale, where):
     """The card shows over a white window: dark in its middle (waits 5 s)."""
     seen = [255, None]
@@ -307,10 +315,7 @@ def row(kind, scale, build):
                             % (time.monotonic() - silent))
         return failures, work, notes
     finally:
-        feed.stop.set()
-        if desk:
-            desk.close()
-        comp.stop()
+        end_row(feed, desk, comp)
 
 
 def two_outputs(build):
@@ -410,10 +415,7 @@ def two_outputs(build):
                             % stored_origin(home).get("origin"))
         return failures, work, notes
     finally:
-        feed.stop.set()
-        if desk:
-            desk.close()
-        comp.stop()
+        end_row(feed, desk, comp)
 
 
 def main(argv):
@@ -423,8 +425,8 @@ def main(argv):
     build = os.path.abspath(argv[0])
     rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5", "outputs"]
     failed = False
-    for spec in rows:
-        kind, _, scale = spec.partition(":")
+    for name in rows:
+        kind, _, scale = name.partition(":")
         t0 = time.monotonic()
         if kind == "outputs":
             failures, work, notes = two_outputs(build)
