@@ -113,6 +113,9 @@ double LayerSurface::scale() const
 void LayerSurface::place(const Output& output, QPoint offset, QSize size)
 {
     const bool resized = size != size_;
+    // Every ride update fits the card again, mostly to the same place.
+    if (mapped() && output.handle == output_ && offset == offset_ && !resized)
+        return;
     if (mapped() && output.handle != output_)
         unmap();
     output_ = output.handle;
