@@ -63,10 +63,12 @@ const TextOp* firstText(const DrawList& list)
     return nullptr;
 }
 
-// Records every offer it gets, then behaves like a 10 x 10 box.
+// Records every question it has to work out, then behaves like a 10 x 10
+// box with a baseline 8 from its top.
 class Spy final : public Node {
 public:
     mutable QList<Proposal> offers;
+    mutable QList<QSizeF> baselinesAsked;
     mutable QList<QRectF> placed;
 
     void place(const QRectF& rect, const Environment&, DrawList&) const override { placed << rect; }
@@ -77,7 +79,22 @@ protected:
         offers << p;
         return {10, 10};
     }
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment&) const override
+    {
+        baselinesAsked << size;
+        return 8;
+    }
 };
+
+template <typename T>
+bool allDifferent(const QList<T>& list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        for (qsizetype j = i + 1; j < list.size(); ++j)
+            if (list[i] == list[j])
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -92,6 +109,7 @@ private slots:
     void textShrinksThenCuts_data();
     void textShrinksThenCuts();
     void stackPassesCrossOfferAndPlacesAtAnswer();
+    void eachQuestionWorkedOutOnce();
     void levelFillSharesTowardsOneLevel_data();
     void levelFillSharesTowardsOneLevel();
     void absentViewsStayAbsent();
@@ -304,6 +322,29 @@ void TestLayout::stackPassesCrossOfferAndPlacesAtAnswer()
 
     row.frame({.width = 100, .height = 40}).layout(QRectF(0, 0, 100, 40), env);
     QCOMPARE(spy->placed, QList<QRectF>{QRectF(0, 15, 10, 10)});
+}
+
+void TestLayout::eachQuestionWorkedOutOnce()
+{
+    // A row on baselines asks its children's baselines while it is measured
+    // and again while it is placed, and the column around it measures it for
+    // its ideal and again for the room it places it in: the spy deep inside
+    // works out each question once.
+    auto spy = std::make_shared<Spy>();
+    const View row = hstack(VAlign::FirstBaseline, 4, {
+        vstack(HAlign::Leading, 0, {View(spy)}).padding(2),
+        label("Watts", 12),
+    });
+    const View tree = vstack(HAlign::Leading, 2, {row, flexible(30, 5)}).padding(3);
+
+    const DrawList drawn = tree.layout(env);
+    QVERIFY(!drawn.ops.empty());
+    QVERIFY(!spy->baselinesAsked.isEmpty());
+    QVERIFY2(allDifferent(spy->offers), "an offer was worked out twice");
+    QVERIFY2(allDifferent(spy->baselinesAsked), "a baseline was worked out twice");
+    // Its baseline (8 + 2 of padding) lies below the text's (12 * 0.8), so
+    // the text moves down and the spy stays at the row's top.
+    QCOMPARE(spy->placed, QList<QRectF>{QRectF(5, 5, 10, 10)});
 }
 
 void TestLayout::levelFillSharesTowardsOneLevel_data()

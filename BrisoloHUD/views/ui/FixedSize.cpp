@@ -19,7 +19,7 @@ void FixedSize::place(const QRectF& rect, const Environment& env, DrawList& out)
     child_.node().place(alignedIn(rect, c, Alignment::center()), env, out);
 }
 
-std::optional<qreal> FixedSize::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> FixedSize::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(ideal(Proposal::atMost(size)), env);
     return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), Alignment::center());

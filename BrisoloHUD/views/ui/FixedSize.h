@@ -12,7 +12,7 @@ public:
         : child_(std::move(child)), horizontal_(horizontal), vertical_(vertical) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override;
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override;
 
 protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;

@@ -42,7 +42,7 @@ void FixedFrameNode::place(const QRectF& rect, const Environment& env, DrawList&
     child_.node().place(alignedIn(rect, c, f_.alignment), env, out);
 }
 
-std::optional<qreal> FixedFrameNode::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> FixedFrameNode::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(Proposal::atMost(size), env);
     return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), f_.alignment);
@@ -66,7 +66,7 @@ void FlexFrameNode::place(const QRectF& rect, const Environment& env, DrawList& 
     child_.node().place(alignedIn(rect, c, f_.alignment), env, out);
 }
 
-std::optional<qreal> FlexFrameNode::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> FlexFrameNode::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const QSizeF c = child_.measure(childOffer(Proposal::atMost(size)), env);
     return alignedBaseline(child_.node().firstBaseline(c, env), size.height(), c.height(), f_.alignment);

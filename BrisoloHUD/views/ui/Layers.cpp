@@ -24,7 +24,7 @@ void Layers::place(const QRectF& rect, const Environment& env, DrawList& out) co
         placeLayer(rect, env, out);
 }
 
-std::optional<qreal> Layers::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> Layers::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     return content_.node().firstBaseline(size, env);
 }

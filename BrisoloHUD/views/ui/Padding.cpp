@@ -22,7 +22,7 @@ void Padding::place(const QRectF& rect, const Environment& env, DrawList& out) c
     child_.node().place(QRectF(at, inner(rect.size())), env, out);
 }
 
-std::optional<qreal> Padding::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> Padding::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const auto b = child_.node().firstBaseline(inner(size), env);
     return b ? std::optional(*b + insets_.top) : std::nullopt;

@@ -21,7 +21,7 @@ public:
     Padding(View child, Insets insets) : child_(std::move(child)), insets_(insets) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override;
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override;
 
 protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;

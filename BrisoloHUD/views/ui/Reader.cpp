@@ -45,7 +45,7 @@ void EnvironmentNode::place(const QRectF& rect, const Environment& env, DrawList
         v.node().place(rect, env, out);
 }
 
-std::optional<qreal> EnvironmentNode::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> EnvironmentNode::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const View v = body(env);
     return v.present() ? v.node().firstBaseline(size, env) : std::nullopt;

@@ -32,7 +32,7 @@ public:
     explicit EnvironmentNode(std::function<View(const Environment&)> body) : body_(std::move(body)) {}
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override;
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override;
 
 protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;

@@ -14,7 +14,7 @@ public:
     {
         child_.node().place(rect, inner(env), out);
     }
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override
     {
         return child_.node().firstBaseline(size, inner(env));
     }

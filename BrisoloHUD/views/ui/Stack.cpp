@@ -230,13 +230,25 @@ StackArrangement Stack::arrange(const Proposal& p, const Environment& outer) con
     return positions(axis_, spacing_, sizes, across);
 }
 
-QSizeF Stack::sizeThatFits(const Proposal& p, const Environment& env) const { return arrange(p, env).size; }
+const StackArrangement& Stack::arranged(const Proposal& p, const Environment& env) const
+{
+    for (const Arrangement& a : arrangements_)
+        if (a.proposal == p && a.env == env)
+            return a.arrangement;
+    // Few offers per tree; past that the tree is being reused, so start over.
+    if (arrangements_.size() >= 16)
+        arrangements_.clear();
+    arrangements_.push_back({p, env, arrange(p, env)});
+    return arrangements_.back().arrangement;
+}
+
+QSizeF Stack::sizeThatFits(const Proposal& p, const Environment& env) const { return arranged(p, env).size; }
 
 void Stack::place(const QRectF& rect, const Environment& outer, DrawList& out) const
 {
     // In a larger rectangle than it asked for, the stack keeps to the leading
     // edge along its axis and aligns its block of children across.
-    const StackArrangement a = arrange(Proposal::atMost(rect.size()), outer);
+    const StackArrangement& a = arranged(Proposal::atMost(rect.size()), outer);
     const Axis x = cross(axis_);
     const qreal shift = offset(alignment_.edge, along(x, rect.size()), along(x, a.size));
     const QPointF origin = rect.topLeft() + pointAlong(axis_, 0, shift);
@@ -245,9 +257,9 @@ void Stack::place(const QRectF& rect, const Environment& outer, DrawList& out) c
         children_[i].node().place(a.frames[i].translated(origin), env, out);
 }
 
-std::optional<qreal> Stack::firstBaseline(QSizeF size, const Environment& outer) const
+std::optional<qreal> Stack::firstBaselineAt(QSizeF size, const Environment& outer) const
 {
-    const StackArrangement a = arrange(Proposal::atMost(size), outer);
+    const StackArrangement& a = arranged(Proposal::atMost(size), outer);
     const Environment env = inner(outer);
     for (std::size_t i = 0; i < children_.size(); ++i)
         if (const auto b = children_[i].node().firstBaseline(a.frames[i].size(), env))

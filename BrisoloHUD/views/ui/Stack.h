@@ -61,19 +61,29 @@ public:
     Stack(Axis axis, Cross alignment, qreal spacing, std::vector<View> children);
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override;
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override;
 
 protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;
 
 private:
+    // Worked out once per offer: measuring, finding the baseline and placing
+    // in the size measured all ask for the same arrangement.
+    const StackArrangement& arranged(const Proposal& p, const Environment& env) const;
     StackArrangement arrange(const Proposal& p, const Environment& env) const;
     Environment inner(Environment env) const;
+
+    struct Arrangement {
+        Proposal proposal;
+        Environment env;
+        StackArrangement arrangement;
+    };
 
     Axis axis_;
     Cross alignment_;
     qreal spacing_;
     std::vector<View> children_;
+    mutable std::vector<Arrangement> arrangements_;
 };
 
 } // namespace ui

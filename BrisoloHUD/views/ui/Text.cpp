@@ -56,7 +56,7 @@ void TextNode::place(const QRectF& rect, const Environment& env, DrawList& out) 
     out.ops.push_back(TextOp{f.shown, f.font, style_.color, top + QPointF(0, f.ascent), QRectF(top, f.size)});
 }
 
-std::optional<qreal> TextNode::firstBaseline(QSizeF size, const Environment& env) const
+std::optional<qreal> TextNode::firstBaselineAt(QSizeF size, const Environment& env) const
 {
     const Fit f = fit(size.width(), env);
     return (size.height() - f.size.height()) / 2 + f.ascent;

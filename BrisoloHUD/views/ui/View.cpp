@@ -25,7 +25,20 @@ QSizeF Node::measure(const Proposal& p, const Environment& env) const
     return size;
 }
 
-std::optional<qreal> Node::firstBaseline(QSizeF, const Environment&) const { return std::nullopt; }
+std::optional<qreal> Node::firstBaseline(QSizeF size, const Environment& env) const
+{
+    for (const Baseline& b : baselines_)
+        // Exactly the same size: QSizeF's == forgives small differences.
+        if (b.size.width() == size.width() && b.size.height() == size.height() && b.env == env)
+            return b.baseline;
+    const std::optional<qreal> baseline = firstBaselineAt(size, env);
+    if (baselines_.size() >= 16)
+        baselines_.erase(baselines_.begin());
+    baselines_.push_back({size, env, baseline});
+    return baseline;
+}
+
+std::optional<qreal> Node::firstBaselineAt(QSizeF, const Environment&) const { return std::nullopt; }
 
 View View::padding(qreal all) const { return padding(Insets{all, all, all, all}); }
 

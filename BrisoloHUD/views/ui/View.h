@@ -2,8 +2,9 @@
 // passes as a parent and its children agree on sizes:
 //
 //   1. measure: the parent offers a Proposal; the child answers with the size
-//      it takes. No side effects, so a parent may ask as often as it likes
-//      (answers are remembered per node for the tree's short life).
+//      it takes. No side effects, so a parent may ask as often as it likes:
+//      each node works out an answer once and keeps it (sizes and first
+//      baselines) for the tree's short life.
 //   2. place: the parent gives the child its rectangle (normally the size the
 //      child answered) and the child places its own children the same way and
 //      appends what it draws to a DrawList. A child does not know its position
@@ -45,13 +46,16 @@ public:
     virtual void place(const QRectF& rect, const Environment& env, DrawList& out) const = 0;
     // Distance from the top to the first text baseline when laid out at
     // `size`; none when there is no text inside.
-    virtual std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const;
+    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const;
     // Stacks give spare room to higher priorities first and take room back
     // from lower ones first. 0 unless set.
     virtual qreal layoutPriority() const { return 0; }
 
 protected:
+    // What measure and firstBaseline ask the first time; the node keeps the
+    // answers, so a parent that asks again while it places gets them back.
     virtual QSizeF sizeThatFits(const Proposal& p, const Environment& env) const = 0;
+    virtual std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const;
 
 private:
     struct Answer {
@@ -59,7 +63,13 @@ private:
         Environment env;
         QSizeF size;
     };
+    struct Baseline {
+        QSizeF size;
+        Environment env;
+        std::optional<qreal> baseline;
+    };
     mutable std::vector<Answer> answers_;
+    mutable std::vector<Baseline> baselines_;
 };
 
 class View {

@@ -10,7 +10,7 @@ class WrapperNode : public Node {
 public:
     explicit WrapperNode(View child) : child_(std::move(child)) {}
 
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override
     {
         return child_.node().firstBaseline(size, env);
     }

@@ -38,7 +38,7 @@ void ZStack::place(const QRectF& rect, const Environment& outer, DrawList& out) 
     }
 }
 
-std::optional<qreal> ZStack::firstBaseline(QSizeF size, const Environment& outer) const
+std::optional<qreal> ZStack::firstBaselineAt(QSizeF size, const Environment& outer) const
 {
     const Environment env = inner(outer);
     for (const View& c : children_) {

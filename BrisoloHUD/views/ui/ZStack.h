@@ -14,7 +14,7 @@ public:
     ZStack(Alignment alignment, std::vector<View> children);
 
     void place(const QRectF& rect, const Environment& env, DrawList& out) const override;
-    std::optional<qreal> firstBaseline(QSizeF size, const Environment& env) const override;
+    std::optional<qreal> firstBaselineAt(QSizeF size, const Environment& env) const override;
 
 protected:
     QSizeF sizeThatFits(const Proposal& p, const Environment& env) const override;
