@@ -16,11 +16,17 @@ baseline measured in the same run:
   idle       how often the HUD's threads switch context over 60 s with the
              card hidden and no ride, on a desktop without a compositor: an
              idle HUD should not wake at all
+  instructions
+             instructions the HUD executes per update of a live ride (5 a
+             second), counted by valgrind's cachegrind: unlike CPU time, the
+             count does not wander with this VM's speed, so two builds can be
+             compared one after the other (needs valgrind)
 
 Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory|idle ...]
 It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
 """
 import os
+import re
 import shutil
 import socket
 import statistics
@@ -256,6 +262,35 @@ def bench_idle():
               f"{after - before}")
         hud.terminate()
         hud.wait()
+
+
+def ride_instructions(env, updates):
+    """Instructions the HUD runs from start to exit around a ride of `updates` at 5 a second."""
+    out = tempfile.mkdtemp()
+    # The program starts itself again for the display it chose: count the children too.
+    hud = subprocess.Popen(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--trace-children=yes",
+                            f"--cachegrind-out-file={out}/cg.%p", HUD],
+                           env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "log"), "w"))
+    wait_for_port(hud, 47629, "brisolo-hud under valgrind", timeout=180)
+    time.sleep(3)
+    subprocess.run([B("flood"), "47629", str(updates), "5"], stdout=subprocess.DEVNULL, check=True)
+    time.sleep(3)  # the last paint
+    hud.terminate()
+    hud.wait()
+    with open(os.path.join(out, "log")) as f:
+        counts = [int(n.replace(",", "")) for n in re.findall(r"I\s+refs:\s+([\d,]+)", f.read())]
+    shutil.rmtree(out)
+    return sum(counts)
+
+
+def bench_instructions():
+    with Desktop() as d:
+        # The same start and end around a short and a long ride: the difference is the updates'.
+        few, many = 20, 320
+        rows = [(ride_instructions(d.env, few), ride_instructions(d.env, many)) for _ in range(2)]
+    per = [(b - a) / (many - few) for a, b in rows]
+    print(f"live ride at 5 updates/s, instructions per update (cachegrind, {many} against {few} updates): "
+          + ", ".join(f"{p / 1e6:.3f} M" for p in per))
 
 
 if __name__ == "__main__":
