@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Brisolo HUD needs on Debian 12:
+# Installs what Brisolo HUD needs on Debian 12, 13 or unstable:
 #   scripts/setup.sh           what building and running the programs needs (scripts/run.sh)
 #   scripts/setup.sh --tests   that and what the tests add (scripts/test.sh)
 # Idempotent and quiet when all is present. Works as root or through sudo.
@@ -19,7 +19,7 @@ run_packages=(
 # What the tests add.
 test_packages=(
   # a real X server, window managers, tray and compositor, an independent client
-  xvfb xauth openbox icewm trayer xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm
+  xvfb xauth openbox icewm xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm
   # the window managers the HUD is checked under, and the session bus three of them need
   fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
@@ -28,9 +28,14 @@ test_packages=(
   sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   # the package and the distribution's own checks of it; unshare for the offline first run
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux
-  # sanitizers and fuzzing
-  clang libclang-rt-14-dev
+  # the other Debian releases the tests run on, each in a tree made from the archive
+  mmdebstrap
+  # sanitizers and fuzzing (the name without a version is the release's own clang's runtime)
+  clang libclang-rt-dev
 )
+# What the tests use where the release has it; without it they use what it has
+# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus).
+test_packages_where_offered=(trayer)
 
 fail() {
   echo "setup: $*" >&2
@@ -46,23 +51,38 @@ cause() {
   printf '%s' "$line" | sed -E "s/^$3//"
 }
 
+# offered PACKAGE: whether this release's package lists have a version of it to install.
+offered() {
+  apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'
+}
+
+optional=()
 case "${1:-}" in
   "") packages=("${run_packages[@]}") ;;
-  --tests) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  --tests)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    optional=("${test_packages_where_offered[@]}")
+    ;;
   *) fail "unknown argument '$1': give none for what building and running needs, or --tests for the tests' packages too" ;;
 esac
-# npm may come from the distribution or be preinstalled with its own Node.js.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+# The rounded face is only published on npm; it is embedded into the program at build time.
+nunito=.deps/node_modules/@expo-google-fonts/nunito
+font=$nunito/800ExtraBold/Nunito_800ExtraBold.ttf
+# npm may come from the distribution or be preinstalled with its own Node.js;
+# once the font is here it is not needed.
+[ -f "$font" ] || command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # One query for all of them: this runs before every build.
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" "${optional[@]}" 2>/dev/null || true)
+missing=() optional_missing=()
 for p in "${packages[@]}"; do
   grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
 done
+for p in "${optional[@]}"; do
+  grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || optional_missing+=("$p")
+done
 
-if ((${#missing[@]})); then
-  echo "setup: installing packages: ${missing[*]}"
+if ((${#missing[@]} + ${#optional_missing[@]})); then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null 2>&1 ||
@@ -75,14 +95,17 @@ if ((${#missing[@]})); then
   }
   # An update that cannot reach a mirror only warns; the install then names the cause.
   apt update -qq || true
+  # Asked again with fresh lists: a release may offer what the old lists did not.
+  for p in "${optional[@]}"; do
+    grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || missing+=("$p")
+  done
+  echo "setup: installing packages: ${missing[*]}"
   apt install -y -qq --no-install-recommends "${missing[@]}" ||
     fail "apt-get could not install the packages ($(cause "$log" '^E: ' 'E: ')); all of its output is in $log; fix that and run again"
   rm -f "$log"
 fi
 
-# The rounded face is only published on npm; it is embedded into the program at build time.
-nunito=.deps/node_modules/@expo-google-fonts/nunito
-if [ ! -f "$nunito/800ExtraBold/Nunito_800ExtraBold.ttf" ]; then
+if [ ! -f "$font" ]; then
   echo "setup: fetching the Nunito font"
   mkdir -p .deps
   log=.deps/npm.log

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the tests need besides what building and running does, builds
 # with warnings as errors, runs every test, then builds again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and runs every test a second time.
+# AddressSanitizer + UndefinedBehaviorSanitizer and runs every test a second
+# time, and last builds with warnings as errors and runs every test on the other
+# of Debian 12 and 13, in a tree of that release (scripts/test-on.sh).
+#   scripts/test.sh --here   only the first pass, on this machine alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here=false
+case "${1:-}" in
+  "") ;;
+  --here) here=true ;;
+  *) echo "test: unknown argument '$1': give none, or --here for one pass on this machine alone" >&2; exit 1 ;;
+esac
 ./scripts/setup.sh --tests
 
 jobs=$(nproc)
@@ -11,15 +20,16 @@ jobs=$(nproc)
 echo "== build (warnings as errors)"
 # A folder of its own: build/ is scripts/run.sh's, with settings of its own.
 # Each file compiled alone, so a missing include fails here.
-cmake -S . -B build-werror -DBRISOLO_WERROR=ON -DBRISOLO_UNITY=OFF >/dev/null
+cmake -S . -B build-werror -G Ninja -DBRISOLO_WERROR=ON -DBRISOLO_UNITY=OFF >/dev/null
 cmake --build build-werror -j"$jobs"
 echo "== tests"
 (cd build-werror && ctest --output-on-failure)
+! $here || exit 0
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 # Each library as one file, as scripts/run.sh builds it: a clash between two
 # files' helpers fails to build here, and every test runs on that form too.
-cmake -S . -B build-asan -DBRISOLO_WERROR=ON -DBRISOLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBRISOLO_UNITY=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DBRISOLO_WERROR=ON -DBRISOLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBRISOLO_UNITY=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests under sanitizers"
 # Leak checking is off: Qt's font and platform caches live until exit by design.
@@ -29,3 +39,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== fuzzers (a short run of each; scripts/fuzz.sh with no argument runs 10 million)"
 ./scripts/fuzz.sh 20000
+
+# The other release of the two the README promises.
+other=trixie
+[ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" != trixie ] || other=bookworm
+echo "== every test on Debian's $other"
+./scripts/test-on.sh "$other"
