@@ -70,15 +70,15 @@ void TestColor::classColorPicksByFirstName_data()
     const QColor amber(0xfb, 0xbf, 0x24);
     const QColor red(0xf8, 0x71, 0x71);
     QTest::newRow("absent") << std::optional<QString>() << QColor();
-    QTest::newRow("empty") << std::optional<QString>(u""_qs) << QColor();
-    QTest::newRow("ok") << std::optional<QString>(u"c-ok"_qs) << green;
-    QTest::newRow("warn") << std::optional<QString>(u"c-warn"_qs) << amber;
-    QTest::newRow("bad") << std::optional<QString>(u"c-bad"_qs) << red;
-    QTest::newRow("warn and bad") << std::optional<QString>(u"c-bad c-warn"_qs) << amber;
-    QTest::newRow("all three") << std::optional<QString>(u"c-bad c-warn c-ok"_qs) << green;
-    QTest::newRow("case matters") << std::optional<QString>(u"C-OK"_qs) << QColor();
-    QTest::newRow("inside a longer word") << std::optional<QString>(u"zone-c-okay"_qs) << green;
-    QTest::newRow("unknown") << std::optional<QString>(u"c-great"_qs) << QColor();
+    QTest::newRow("empty") << std::optional<QString>(u""_s) << QColor();
+    QTest::newRow("ok") << std::optional<QString>(u"c-ok"_s) << green;
+    QTest::newRow("warn") << std::optional<QString>(u"c-warn"_s) << amber;
+    QTest::newRow("bad") << std::optional<QString>(u"c-bad"_s) << red;
+    QTest::newRow("warn and bad") << std::optional<QString>(u"c-bad c-warn"_s) << amber;
+    QTest::newRow("all three") << std::optional<QString>(u"c-bad c-warn c-ok"_s) << green;
+    QTest::newRow("case matters") << std::optional<QString>(u"C-OK"_s) << QColor();
+    QTest::newRow("inside a longer word") << std::optional<QString>(u"zone-c-okay"_s) << green;
+    QTest::newRow("unknown") << std::optional<QString>(u"c-great"_s) << QColor();
 }
 
 void TestColor::classColorPicksByFirstName()
@@ -99,3 +99,5 @@ void TestColor::mutedIsShared()
 
 QTEST_APPLESS_MAIN(TestColor)
 #include "tst_color.moc"
+
+using namespace Qt::StringLiterals;

@@ -57,9 +57,9 @@ TextOp textOf(const DrawList& list, const QString& s)
 
 Number power()
 {
-    return Number{.name = u"power"_qs, .nameColor = QColor(0xef, 0x44, 0x44), .value = u"250"_qs, .unit = u"W"_qs,
-                  .sub = u"3.1 W/kg"_qs, .valueColor = QColor(0xfb, 0xbf, 0x24),
-                  .tag = Number::Tag{u"Z3"_qs, QColor(0x22, 0xc5, 0x5e)}, .size = 40};
+    return Number{.name = u"power"_s, .nameColor = QColor(0xef, 0x44, 0x44), .value = u"250"_s, .unit = u"W"_s,
+                  .sub = u"3.1 W/kg"_s, .valueColor = QColor(0xfb, 0xbf, 0x24),
+                  .tag = Number::Tag{u"Z3"_s, QColor(0x22, 0xc5, 0x5e)}, .size = 40};
 }
 
 } // namespace
@@ -92,11 +92,11 @@ void TestNumberCell::numberScalesFontsNotGaps()
     QFETCH(qreal, k);
     const DrawList list = draw(power().body(k));
 
-    const TextOp label = textOf(list, u"POWER"_qs);
-    const TextOp tag = textOf(list, u"Z3"_qs);
-    const TextOp value = textOf(list, u"250"_qs);
-    const TextOp unit = textOf(list, u"W"_qs);
-    const TextOp sub = textOf(list, u"3.1 W/kg"_qs);
+    const TextOp label = textOf(list, u"POWER"_s);
+    const TextOp tag = textOf(list, u"Z3"_s);
+    const TextOp value = textOf(list, u"250"_s);
+    const TextOp unit = textOf(list, u"W"_s);
+    const TextOp sub = textOf(list, u"3.1 W/kg"_s);
 
     QCOMPARE(label.font, (FontStyle{11 * k, Weight::Bold, Design::Default, 0.6}));
     QCOMPARE(tag.font, (FontStyle{10 * k, Weight::Heavy, Design::Default, 0}));
@@ -139,8 +139,8 @@ void TestNumberCell::numberScalesFontsNotGaps()
 void TestNumberCell::numberReadsScaleWhereDrawn()
 {
     // Outside any panel the factor is 1.0; a panel sets it for what it holds.
-    QCOMPARE(textOf(draw(power()), u"250"_qs).font.size, 40.0);
-    QCOMPARE(textOf(draw(View(power()).scaled(1.5)), u"250"_qs).font.size, 60.0);
+    QCOMPARE(textOf(draw(power()), u"250"_s).font.size, 40.0);
+    QCOMPARE(textOf(draw(View(power()).scaled(1.5)), u"250"_s).font.size, 60.0);
     QCOMPARE(View(power()).naturalSize(env), power().body(1.0).naturalSize(env));
 }
 
@@ -157,11 +157,11 @@ void TestNumberCell::numberLeavesOutWhatIsEmpty()
     // The value (3 x 20 = 60) is the widest row and nothing follows it.
     QCOMPARE(n.body(1.0).naturalSize(env).width(), 60.0);
 
-    Number plain{.name = u"hr"_qs, .nameColor = Qt::red, .value = u"140"_qs, .unit = {}, .sub = {}, .size = 40};
+    Number plain{.name = u"hr"_s, .nameColor = Qt::red, .value = u"140"_s, .unit = {}, .sub = {}, .size = 40};
     const DrawList p = draw(plain.body(1.0));
     QVERIFY(fills(p).empty());
-    QCOMPARE(textOf(p, u"140"_qs).color, QColor(Qt::white));
-    QCOMPARE(textOf(p, u"HR"_qs).font.size, 11.0);
+    QCOMPARE(textOf(p, u"140"_s).color, QColor(Qt::white));
+    QCOMPARE(textOf(p, u"HR"_s).font.size, 11.0);
     // The empty sub-line still takes its row.
     QCOMPARE(plain.body(1.0).naturalSize(env).height(), 11 + 2 + 40 + 2 + 11.0);
 }
@@ -186,8 +186,8 @@ void TestNumberCell::numberValueShrinksThenCutsSubCutsAtOnce()
     QFETCH(qreal, valueSize);
     QFETCH(QString, sub);
 
-    const Number n{.name = u"cad"_qs, .nameColor = Qt::cyan, .value = u"12345"_qs, .unit = {},
-                   .sub = u"ABCDEFGHIJKL"_qs, .size = 40};
+    const Number n{.name = u"cad"_s, .nameColor = Qt::cyan, .value = u"12345"_s, .unit = {},
+                   .sub = u"ABCDEFGHIJKL"_s, .size = 40};
     const DrawList list = draw(n.body(1.0), width);
     const std::vector<TextOp> t = texts(list);
     QCOMPARE(t.size(), 3u);
@@ -209,12 +209,12 @@ void TestNumberCell::cellScalesFontsNotGaps_data()
 void TestNumberCell::cellScalesFontsNotGaps()
 {
     QFETCH(qreal, k);
-    const Cell c{.name = u"speed"_qs, .value = u"32.4"_qs, .unit = u"km/h"_qs};
+    const Cell c{.name = u"speed"_s, .value = u"32.4"_s, .unit = u"km/h"_s};
     const DrawList list = draw(c.body(k));
 
-    const TextOp label = textOf(list, u"SPEED"_qs);
-    const TextOp value = textOf(list, u"32.4"_qs);
-    const TextOp unit = textOf(list, u"km/h"_qs);
+    const TextOp label = textOf(list, u"SPEED"_s);
+    const TextOp value = textOf(list, u"32.4"_s);
+    const TextOp unit = textOf(list, u"km/h"_s);
     QCOMPARE(label.font, (FontStyle{9.5 * k, Weight::Semibold, Design::Default, 0.5}));
     QCOMPARE(value.font, (FontStyle{19 * k, Weight::Heavy, Design::Rounded, 0}));
     QCOMPARE(unit.font, (FontStyle{10 * k, Weight::Semibold, Design::Default, 0}));
@@ -227,30 +227,30 @@ void TestNumberCell::cellScalesFontsNotGaps()
     QCOMPARE(unit.baseline.y(), value.baseline.y());
 
     // No unit: the value alone, no gap after it.
-    const Cell time{.name = u"Time"_qs, .value = u"1:02:03"_qs, .unit = {}};
+    const Cell time{.name = u"Time"_s, .value = u"1:02:03"_s, .unit = {}};
     QCOMPARE(texts(draw(time.body(k))).size(), 2u);
     QCOMPARE(time.body(k).naturalSize(env).width(), 7 * 9.5 * k);
 }
 
 void TestNumberCell::cellValueRowNeverGivesWay()
 {
-    const Cell c{.name = u"Distance"_qs, .value = u"123.45"_qs, .unit = u"km"_qs};
+    const Cell c{.name = u"Distance"_s, .value = u"123.45"_s, .unit = u"km"_s};
     const DrawList list = draw(c, 10);
-    const TextOp value = textOf(list, u"123.45"_qs);
+    const TextOp value = textOf(list, u"123.45"_s);
     QCOMPARE(value.font.size, 19.0);
     QCOMPARE(value.box.width(), 6 * 9.5);
-    QCOMPARE(textOf(list, u"km"_qs).box.left(), value.box.right() + 3);
+    QCOMPARE(textOf(list, u"km"_s).box.left(), value.box.right() + 3);
 }
 
 void TestNumberCell::cellTakesOfferedWidth()
 {
     const auto framed = [](const Cell& c) { return View(c).background(Shape::rect().fill(Qt::blue)); };
-    const Cell a{.name = u"Time"_qs, .value = u"0:00"_qs, .unit = {}};
+    const Cell a{.name = u"Time"_s, .value = u"0:00"_s, .unit = {}};
 
     // Alone: all of the offer, content at the leading edge.
     const DrawList alone = draw(framed(a), 200);
     QCOMPARE(fills(alone)[0].path.boundingRect().width(), 200.0);
-    QCOMPARE(textOf(alone, u"0:00"_qs).box.left(), 0.0);
+    QCOMPARE(textOf(alone, u"0:00"_s).box.left(), 0.0);
 
     // Side by side: they spread over the row, each with its content leading.
     const View row = hstack(VAlign::Bottom, 14, {framed(a), framed(a), framed(a)});
@@ -265,3 +265,5 @@ void TestNumberCell::cellTakesOfferedWidth()
 
 QTEST_MAIN(TestNumberCell)
 #include "tst_number_cell.moc"
+
+using namespace Qt::StringLiterals;

@@ -146,16 +146,16 @@ RideState colourful()
 {
     RideState s;
     s.power = 200;
-    s.zone = u"Z3"_qs;
-    s.zoneColor = u"#e879f9"_qs;
-    s.powerColor = u"#22c55e"_qs;
-    s.target = u"235"_qs;
-    s.left = u"1:48"_qs;
-    s.next = u"160 W"_qs;
+    s.zone = u"Z3"_s;
+    s.zoneColor = u"#e879f9"_s;
+    s.powerColor = u"#22c55e"_s;
+    s.target = u"235"_s;
+    s.left = u"1:48"_s;
+    s.next = u"160 W"_s;
     s.stepF = 0.6;
     s.stepLeft = 40;
     s.wbalF = 0.7;
-    s.wbalKj = u"14.4"_qs;
+    s.wbalKj = u"14.4"_s;
     return s;
 }
 
@@ -215,7 +215,7 @@ void TestPanel::init()
 {
     warnings::failOnUnexpectedWarnings();
     // Tiny or huge factors must not make Qt complain (font sizes, colours).
-    QTest::failOnWarning(QRegularExpression(u".*"_qs));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
 }
 
 void TestPanel::zoneAccentAndPowerValueColour_data()
@@ -229,7 +229,7 @@ void TestPanel::zoneAccentAndPowerValueColour_data()
     const auto ride = [](qint64 power, std::optional<QString> cls, std::optional<QString> colour) {
         RideState s;
         s.power = power;
-        s.zoneColor = u"#ef4444"_qs;
+        s.zoneColor = u"#ef4444"_s;
         s.powerCls = cls;
         s.powerColor = colour;
         return s;
@@ -237,12 +237,12 @@ void TestPanel::zoneAccentAndPowerValueColour_data()
     QTest::newRow("0 W: idle grey") << ride(0, {}, {}) << grey << QColor(Qt::white);
     QTest::newRow("-5 W: idle grey") << ride(-5, {}, {}) << grey << QColor(Qt::white);
     QTest::newRow("1 W: zone colour") << ride(1, {}, {}) << red << QColor(Qt::white);
-    QTest::newRow("class wins over colour") << ride(200, u"c-warn"_qs, u"#22c55e"_qs) << red << rgb("#fbbf24");
-    QTest::newRow("colour without class") << ride(200, {}, u"#22c55e"_qs) << red << rgb("#22c55e");
-    QTest::newRow("unknown class: colour") << ride(200, u"c-zone"_qs, u"#22c55e"_qs) << red << rgb("#22c55e");
-    QTest::newRow("empty class: colour") << ride(200, u""_qs, u"#22c55e"_qs) << red << rgb("#22c55e");
-    QTest::newRow("bad class") << ride(200, u"x c-bad"_qs, {}) << red << rgb("#f87171");
-    QTest::newRow("unusable zone colour") << with(ride(3, {}, u"blue"_qs), [](RideState& s) { s.zoneColor = u"#ef44"_qs; })
+    QTest::newRow("class wins over colour") << ride(200, u"c-warn"_s, u"#22c55e"_s) << red << rgb("#fbbf24");
+    QTest::newRow("colour without class") << ride(200, {}, u"#22c55e"_s) << red << rgb("#22c55e");
+    QTest::newRow("unknown class: colour") << ride(200, u"c-zone"_s, u"#22c55e"_s) << red << rgb("#22c55e");
+    QTest::newRow("empty class: colour") << ride(200, u""_s, u"#22c55e"_s) << red << rgb("#22c55e");
+    QTest::newRow("bad class") << ride(200, u"x c-bad"_s, {}) << red << rgb("#f87171");
+    QTest::newRow("unusable zone colour") << with(ride(3, {}, u"blue"_s), [](RideState& s) { s.zoneColor = u"#ef44"_s; })
                                           << QColor::fromRgbF(0.6f, 0.6f, 0.6f) << QColor::fromRgbF(0.6f, 0.6f, 0.6f);
 }
 
@@ -262,12 +262,12 @@ void TestPanel::levelColours_data()
 {
     QTest::addColumn<QString>("level");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("ok") << u"ok"_qs << rgb("#a78bfa");
-    QTest::newRow("mid") << u"mid"_qs << rgb("#fbbf24");
-    QTest::newRow("low") << u"low"_qs << rgb("#fb923c");
-    QTest::newRow("LOW") << u"LOW"_qs << rgb("#f87171");
-    QTest::newRow("empty") << u""_qs << rgb("#f87171");
-    QTest::newRow("padded") << u" ok"_qs << rgb("#f87171");
+    QTest::newRow("ok") << u"ok"_s << rgb("#a78bfa");
+    QTest::newRow("mid") << u"mid"_s << rgb("#fbbf24");
+    QTest::newRow("low") << u"low"_s << rgb("#fb923c");
+    QTest::newRow("LOW") << u"LOW"_s << rgb("#f87171");
+    QTest::newRow("empty") << u""_s << rgb("#f87171");
+    QTest::newRow("padded") << u" ok"_s << rgb("#f87171");
 }
 
 void TestPanel::levelColours()
@@ -345,16 +345,16 @@ void TestPanel::hiddenBlocksCloseUp()
 
         // The power tile's right edge: its widest line, or its tag.
         qreal powerRight = 0;
-        for (const QString& s : {u"POWER"_qs, u"150"_qs, u"W"_qs, sampleRide(false).wkg})
+        for (const QString& s : {u"POWER"_s, u"150"_s, u"W"_s, sampleRide(false).wkg})
             powerRight = std::max(powerRight, boxOf(all, s).right());
         for (const QRectF& tag : fills(all, rgb("#3b82f6")))
             powerRight = std::max(powerRight, tag.right());
 
-        QCOMPARE(boxOf(all, u"HR"_qs).left() - powerRight, 22 * k);
+        QCOMPARE(boxOf(all, u"HR"_s).left() - powerRight, 22 * k);
         // With heart rate hidden, cadence takes its place: one gap, not two.
-        QCOMPARE(boxOf(noHr, u"CADENCE"_qs).left(), boxOf(all, u"HR"_qs).left());
-        QVERIFY(!findText(noHr, u"HR"_qs));
-        QVERIFY(!findText(noHr, u"avg 104"_qs));
+        QCOMPARE(boxOf(noHr, u"CADENCE"_s).left(), boxOf(all, u"HR"_s).left());
+        QVERIFY(!findText(noHr, u"HR"_s));
+        QVERIFY(!findText(noHr, u"avg 104"_s));
         QVERIFY(noHr.laidOut().size.width() < all.laidOut().size.width());
     }
 }
@@ -381,11 +381,11 @@ void TestPanel::narrowContentKeepsMinimumWidth()
     QStringList drawn;
     for (const TextOp& t : texts(hud))
         drawn << t.text;
-    QCOMPARE(drawn, (QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs}));
-    QCOMPARE(boxOf(hud, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    QCOMPARE(drawn, (QStringList{u"POWER"_s, u"0"_s, u"W"_s}));
+    QCOMPARE(boxOf(hud, u"POWER"_s).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
     const FontStyle sub{.size = 11 * k, .weight = Weight::Medium};
     const qreal subHeight = FontMetricsMeasurer::shared().ascent(sub) + FontMetricsMeasurer::shared().descent(sub);
-    QCOMPARE(card.bottom(), boxOf(hud, u"0"_qs).bottom() + 2 + subHeight + 14 * k);
+    QCOMPARE(card.bottom(), boxOf(hud, u"0"_s).bottom() + 2 + subHeight + 14 * k);
 }
 
 void TestPanel::rowsFollowTenTimesKApart_data()
@@ -395,11 +395,11 @@ void TestPanel::rowsFollowTenTimesKApart_data()
     QTest::addColumn<Blocks>("hide");
     QTest::addColumn<QString>("firstBelow"); // the text that starts the bottom row
 
-    QTest::newRow("no box") << 1.0 << false << Blocks() << u"W\u2032BAL"_qs;
-    QTest::newRow("no box, k 1.5") << 1.5 << false << Blocks() << u"W\u2032BAL"_qs;
-    QTest::newRow("box hidden, stats only") << 1.0 << true << Blocks{Block::Workout, Block::WBal} << u"TIME"_qs;
-    QTest::newRow("box") << 1.0 << true << Blocks() << u"W\u2032BAL"_qs;
-    QTest::newRow("box, k 2") << 2.0 << true << Blocks() << u"W\u2032BAL"_qs;
+    QTest::newRow("no box") << 1.0 << false << Blocks() << u"W\u2032BAL"_s;
+    QTest::newRow("no box, k 1.5") << 1.5 << false << Blocks() << u"W\u2032BAL"_s;
+    QTest::newRow("box hidden, stats only") << 1.0 << true << Blocks{Block::Workout, Block::WBal} << u"TIME"_s;
+    QTest::newRow("box") << 1.0 << true << Blocks() << u"W\u2032BAL"_s;
+    QTest::newRow("box, k 2") << 2.0 << true << Blocks() << u"W\u2032BAL"_s;
     QTest::newRow("box, nothing below") << 1.5 << true << Blocks{Block::Stats, Block::WBal} << QString();
 }
 
@@ -412,8 +412,8 @@ void TestPanel::rowsFollowTenTimesKApart()
     const Hud hud(sampleRide(workout), hide, k);
 
     // The tiles are bottom-aligned, so a sub-line's bottom is the row's.
-    const qreal topRowBottom = boxOf(hud, u"avg 104"_qs).bottom();
-    QCOMPARE(boxOf(hud, u"avg 90"_qs).bottom(), topRowBottom);
+    const qreal topRowBottom = boxOf(hud, u"avg 104"_s).bottom();
+    QCOMPARE(boxOf(hud, u"avg 90"_s).bottom(), topRowBottom);
 
     const QList<QRectF> boxes = fills(hud, withAlpha(Qt::white, 0.07));
     QCOMPARE(boxes.size(), (workout && !hide.testFlag(Block::Workout)) ? 1 : 0);
@@ -430,7 +430,7 @@ void TestPanel::rowsFollowTenTimesKApart()
     const QRectF below = boxOf(hud, firstBelow);
     QCOMPARE(below.top() - above, 10 * k);
     // The W′bal block is the row's tallest child: its bar ends the column.
-    if (firstBelow != u"TIME"_qs)
+    if (firstBelow != u"TIME"_s)
         QCOMPARE(card.bottom() - fills(hud, withAlpha(Qt::white, 0.14)).at(0).bottom(), 14 * k);
 }
 
@@ -472,14 +472,14 @@ void TestPanel::workoutBoxAndWbalTakeTheWidth()
     const QRectF track = fills(hud, withAlpha(Qt::white, 0.14)).at(0);
     QCOMPARE(track.right(), column.right());
     QCOMPARE(track.height(), 4.0);
-    QCOMPARE(track.left(), boxOf(hud, u"W\u2032BAL"_qs).left());
+    QCOMPARE(track.left(), boxOf(hud, u"W\u2032BAL"_s).left());
     const QRectF fill = fills(hud, rgb("#a78bfa")).at(0);
     QCOMPARE(fill, QRectF(track.topLeft(), QSizeF(track.width() * ride.wbalF, 4)));
     if (hide.testFlag(Block::Stats)) {
         QCOMPARE(track.left(), column.left());
     } else {
-        QCOMPARE(boxOf(hud, u"SPEED"_qs).left() - boxOf(hud, ride.time).right(), 14.0);
-        QCOMPARE(track.left() - boxOf(hud, u"km"_qs).right(), 14.0);
+        QCOMPARE(boxOf(hud, u"SPEED"_s).left() - boxOf(hud, ride.time).right(), 14.0);
+        QCOMPARE(track.left() - boxOf(hud, u"km"_s).right(), 14.0);
     }
 }
 
@@ -525,8 +525,8 @@ void TestPanel::scaledLengthsGrowMarginStays()
     const QSizeF size = panel.size;
     const QRectF card = panel.cardShape.boundingRect();
     QCOMPARE(card, QRectF(12, 12, size.width() - 24, size.height() - 24));
-    QCOMPARE(boxOf(hud, u"POWER"_qs).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
-    QCOMPARE(boxOf(hud, u"TARGET"_qs).left(), 12 + 18 * k + 10); // the box's padding is not scaled
+    QCOMPARE(boxOf(hud, u"POWER"_s).topLeft(), QPointF(12 + 18 * k, 12 + 14 * k));
+    QCOMPARE(boxOf(hud, u"TARGET"_s).left(), 12 + 18 * k + 10); // the box's padding is not scaled
 
     // The card's corner: rounded over about 1.53 × 18 × k along each side.
     const QPainterPath& shape = panel.cardShape;
@@ -538,7 +538,7 @@ void TestPanel::scaledLengthsGrowMarginStays()
     RideState paused = sampleRide(true);
     paused.paused = true;
     const Hud still(paused, {}, k);
-    QCOMPARE(findText(still, u"PAUSED"_qs)->font.size, 30 * k);
+    QCOMPARE(findText(still, u"PAUSED"_s)->font.size, 30 * k);
 }
 
 void TestPanel::textsAndCaptions_data()
@@ -553,35 +553,35 @@ void TestPanel::textsAndCaptions_data()
     };
     const RideState workout = sampleRide(true);
     QTest::newRow("empty record") << RideState{}
-        << QStringList{u"POWER"_qs, u"0"_qs, u"W"_qs, u"HR"_qs, u"\u2014"_qs, u"CADENCE"_qs, u"TIME"_qs, u"0:00"_qs,
-                       u"SPEED"_qs, u"0.0"_qs, u"km/h"_qs, u"DISTANCE"_qs, u"0.00"_qs, u"km"_qs, u"W\u2032BAL"_qs, u"kJ"_qs}
-        << QStringList{u"TARGET"_qs, u"PAUSED"_qs};
+        << QStringList{u"POWER"_s, u"0"_s, u"W"_s, u"HR"_s, u"\u2014"_s, u"CADENCE"_s, u"TIME"_s, u"0:00"_s,
+                       u"SPEED"_s, u"0.0"_s, u"km/h"_s, u"DISTANCE"_s, u"0.00"_s, u"km"_s, u"W\u2032BAL"_s, u"kJ"_s}
+        << QStringList{u"TARGET"_s, u"PAUSED"_s};
     QTest::newRow("negative power") << with(RideState{}, [](RideState& s) { s.power = -5; })
-                                    << QStringList{u"-5"_qs} << QStringList();
+                                    << QStringList{u"-5"_s} << QStringList();
     QTest::newRow("large power, no grouping") << with(RideState{}, [](RideState& s) { s.power = 12345; })
-                                              << QStringList{u"12345"_qs} << QStringList();
+                                              << QStringList{u"12345"_s} << QStringList();
     QTest::newRow("cadence target before average")
-        << with(RideState{}, [](RideState& s) { s.cadTarget = u"→ 95"_qs; s.cadAvg = u"avg 90"_qs; })
-        << QStringList{u"→ 95"_qs} << QStringList{u"avg 90"_qs};
+        << with(RideState{}, [](RideState& s) { s.cadTarget = u"→ 95"_s; s.cadAvg = u"avg 90"_s; })
+        << QStringList{u"→ 95"_s} << QStringList{u"avg 90"_s};
     QTest::newRow("cadence average without target")
-        << with(RideState{}, [](RideState& s) { s.cadAvg = u"avg 90"_qs; }) << QStringList{u"avg 90"_qs} << QStringList();
+        << with(RideState{}, [](RideState& s) { s.cadAvg = u"avg 90"_s; }) << QStringList{u"avg 90"_s} << QStringList();
     QTest::newRow("built-in workout captions") << workout
-        << QStringList{u"TARGET"_qs, u"235"_qs, u"INTERVAL"_qs, u"1:48"_qs, u"NEXT"_qs, u"160 W"_qs} << QStringList();
+        << QStringList{u"TARGET"_s, u"235"_s, u"INTERVAL"_s, u"1:48"_s, u"NEXT"_s, u"160 W"_s} << QStringList();
     QTest::newRow("translated captions")
-        << labelled(workout, {{u"W"_qs, u"watts"_qs}, {u"target"_qs, u"ziel"_qs}, {u"kj"_qs, u"kcal"_qs},
-                              {u"hr"_qs, u"Puls"_qs}, {u"kmh"_qs, u"mph"_qs}})
-        << QStringList{u"watts"_qs, u"ZIEL"_qs, u"kcal"_qs, u"PULS"_qs, u"mph"_qs}
-        << QStringList{u"W"_qs, u"TARGET"_qs, u"kJ"_qs, u"HR"_qs};
-    QTest::newRow("keys match exactly") << labelled(workout, {{u"w"_qs, u"watts"_qs}, {u"Target"_qs, u"ziel"_qs}})
-                                        << QStringList{u"W"_qs, u"TARGET"_qs} << QStringList{u"watts"_qs, u"ZIEL"_qs};
+        << labelled(workout, {{u"W"_s, u"watts"_s}, {u"target"_s, u"ziel"_s}, {u"kj"_s, u"kcal"_s},
+                              {u"hr"_s, u"Puls"_s}, {u"kmh"_s, u"mph"_s}})
+        << QStringList{u"watts"_s, u"ZIEL"_s, u"kcal"_s, u"PULS"_s, u"mph"_s}
+        << QStringList{u"W"_s, u"TARGET"_s, u"kJ"_s, u"HR"_s};
+    QTest::newRow("keys match exactly") << labelled(workout, {{u"w"_s, u"watts"_s}, {u"Target"_s, u"ziel"_s}})
+                                        << QStringList{u"W"_s, u"TARGET"_s} << QStringList{u"watts"_s, u"ZIEL"_s};
     QTest::newRow("W′bal is never translated")
-        << labelled(workout, {{u"wbal"_qs, u"Reserve"_qs}, {u"W\u2032bal"_qs, u"Reserve"_qs}})
-        << QStringList{u"W\u2032BAL"_qs} << QStringList{u"RESERVE"_qs, u"Reserve"_qs};
+        << labelled(workout, {{u"wbal"_s, u"Reserve"_s}, {u"W\u2032bal"_s, u"Reserve"_s}})
+        << QStringList{u"W\u2032BAL"_s} << QStringList{u"RESERVE"_s, u"Reserve"_s};
     QTest::newRow("paused caption as given")
-        << labelled(with(workout, [](RideState& s) { s.paused = true; }), {{u"paused"_qs, u"Pause"_qs}})
-        << QStringList{u"Pause"_qs} << QStringList{u"PAUSE"_qs, u"PAUSED"_qs};
+        << labelled(with(workout, [](RideState& s) { s.paused = true; }), {{u"paused"_s, u"Pause"_s}})
+        << QStringList{u"Pause"_s} << QStringList{u"PAUSE"_s, u"PAUSED"_s};
     QTest::newRow("absent W′bal reading") << with(RideState{}, [](RideState& s) { s.wbalKj.reset(); })
-                                          << QStringList{u"kJ"_qs} << QStringList();
+                                          << QStringList{u"kJ"_s} << QStringList();
 }
 
 void TestPanel::textsAndCaptions()
@@ -594,9 +594,9 @@ void TestPanel::textsAndCaptions()
     for (const TextOp& t : texts(hud))
         drawn << t.text;
     for (const QString& s : shown)
-        QVERIFY2(drawn.contains(s), qPrintable(s + u" missing from: "_qs + drawn.join(u" | "_qs)));
+        QVERIFY2(drawn.contains(s), qPrintable(s + u" missing from: "_s + drawn.join(u" | "_s)));
     for (const QString& s : notShown)
-        QVERIFY2(!drawn.contains(s), qPrintable(s + u" drawn"_qs));
+        QVERIFY2(!drawn.contains(s), qPrintable(s + u" drawn"_s));
 }
 
 void TestPanel::valuesSitOnTheirUnitsBaseline()
@@ -604,14 +604,14 @@ void TestPanel::valuesSitOnTheirUnitsBaseline()
     for (const double k : {1.0, 1.5}) {
         const Hud hud(sampleRide(true), {}, k);
         const auto baseline = [&](const QString& s) { return findText(hud, s)->baseline.y(); };
-        QCOMPARE(baseline(u"W"_qs), baseline(u"232"_qs));
-        QCOMPARE(baseline(u"km/h"_qs), baseline(u"31.4"_qs));
-        QCOMPARE(baseline(u"TARGET"_qs), baseline(u"235"_qs));
-        QCOMPARE(baseline(u"NEXT"_qs), baseline(u"160 W"_qs));
+        QCOMPARE(baseline(u"W"_s), baseline(u"232"_s));
+        QCOMPARE(baseline(u"km/h"_s), baseline(u"31.4"_s));
+        QCOMPARE(baseline(u"TARGET"_s), baseline(u"235"_s));
+        QCOMPARE(baseline(u"NEXT"_s), baseline(u"160 W"_s));
         // The target shows the power class's colour, the others stay white.
-        QCOMPARE(findText(hud, u"235"_qs)->color, rgb("#4ade80"));
-        QCOMPARE(findText(hud, u"1:48"_qs)->color, QColor(Qt::white));
-        QCOMPARE(findText(hud, u"160 W"_qs)->color, QColor(Qt::white));
+        QCOMPARE(findText(hud, u"235"_s)->color, rgb("#4ade80"));
+        QCOMPARE(findText(hud, u"1:48"_s)->color, QColor(Qt::white));
+        QCOMPARE(findText(hud, u"160 W"_s)->color, QColor(Qt::white));
     }
 }
 
@@ -631,21 +631,21 @@ void TestPanel::blockColoursInThePicture_data()
     const auto stripOnly = [&](auto change) {
         return with(base, [&](RideState& s) {
             s.zone.clear();
-            s.labels = QMap<QString, QString>{{u"power"_qs, QString()}};
+            s.labels = QMap<QString, QString>{{u"power"_s, QString()}};
             s.workout = true;
             change(s);
         });
     };
     const Blocks shown;
 
-    QTest::newRow("zone tag at 0 W") << idle(u"Z1"_qs) << shown << zone << true;
+    QTest::newRow("zone tag at 0 W") << idle(u"Z1"_s) << shown << zone << true;
     QTest::newRow("no tag without zone text") << idle(QString()) << shown << zone << false;
     QTest::newRow("idle grey name at 0 W") << idle(QString()) << shown << rgb("#8a94a6") << true;
     QTest::newRow("accent names power") << with(base, [](RideState& s) { s.zone.clear(); }) << shown << zone << true;
     QTest::newRow("power value colour") << base << shown << rgb("#22c55e") << true;
-    QTest::newRow("power value class colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_qs; }) << shown
+    QTest::newRow("power value class colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_s; }) << shown
                                               << rgb("#f87171") << true;
-    QTest::newRow("class replaces colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_qs; }) << shown
+    QTest::newRow("class replaces colour") << with(base, [](RideState& s) { s.powerCls = u"c-bad"_s; }) << shown
                                            << rgb("#22c55e") << false;
     QTest::newRow("HR name") << base << shown << rgb("#ff6b78") << true;
     QTest::newRow("HR hidden") << base << Blocks{Block::HeartRate} << rgb("#ff6b78") << false;
@@ -661,11 +661,11 @@ void TestPanel::blockColoursInThePicture_data()
     QTest::newRow("W′bal ok") << base << shown << rgb("#a78bfa") << true;
     QTest::newRow("W′bal hidden") << base << Blocks{Block::WBal} << rgb("#a78bfa") << false;
     QTest::newRow("W′bal empty") << with(base, [](RideState& s) { s.wbalF = -1; }) << shown << rgb("#a78bfa") << false;
-    QTest::newRow("W′bal mid") << with(base, [](RideState& s) { s.wbalLevel = u"mid"_qs; }) << shown << rgb("#fbbf24")
+    QTest::newRow("W′bal mid") << with(base, [](RideState& s) { s.wbalLevel = u"mid"_s; }) << shown << rgb("#fbbf24")
                                << true;
-    QTest::newRow("W′bal low") << with(base, [](RideState& s) { s.wbalLevel = u"low"_qs; }) << shown << rgb("#fb923c")
+    QTest::newRow("W′bal low") << with(base, [](RideState& s) { s.wbalLevel = u"low"_s; }) << shown << rgb("#fb923c")
                                << true;
-    QTest::newRow("W′bal LOW") << with(base, [](RideState& s) { s.wbalLevel = u"LOW"_qs; }) << shown << rgb("#f87171")
+    QTest::newRow("W′bal LOW") << with(base, [](RideState& s) { s.wbalLevel = u"LOW"_s; }) << shown << rgb("#f87171")
                                << true;
     QTest::newRow("W′bal no level") << with(base, [](RideState& s) { s.wbalLevel.clear(); }) << shown << rgb("#f87171")
                                     << true;
@@ -707,7 +707,7 @@ void TestPanel::pausedCoverDarkensAndCaptions()
 
     const QImage before = picture(running);
     const QImage after = picture(paused);
-    const QRectF caption = boxOf(paused, u"PAUSED"_qs);
+    const QRectF caption = boxOf(paused, u"PAUSED"_s);
     const QRectF card = paused.laidOut().cardShape.boundingRect();
     QCOMPARE(caption.center(), card.center());
 
@@ -732,7 +732,7 @@ void TestPanel::pausedCoverDarkensAndCaptions()
 void TestPanel::opacityReachesBaseAndGlowOnly()
 {
     RideState s = sampleRide(false);
-    s.zoneColor = u"#ff0000"_qs;
+    s.zoneColor = u"#ff0000"_s;
     Hud hud(s);
     for (const bool opaque : {false, true})
         for (const double opacity : {0.35, 0.82}) {
@@ -779,7 +779,7 @@ void TestPanel::nothingDrawnOutsideTheCard_data()
     QTest::newRow("long paused caption")
         << with(RideState{}, [](RideState& s) {
                s.paused = true;
-               s.labels = QMap<QString, QString>{{u"paused"_qs, u"Pausiert – weiter mit Treten"_qs}};
+               s.labels = QMap<QString, QString>{{u"paused"_s, u"Pausiert – weiter mit Treten"_s}};
            })
         << 1.0;
 }
@@ -835,7 +835,7 @@ void TestPanel::cachedCardMatchesAFreshOne()
     // the picture is exactly what a cold drawing gives.
     RideState next = sampleRide(false);
     next.power = 151;
-    next.hr = u"131"_qs;
+    next.hr = u"131"_s;
     hud.ride = next;
     QCOMPARE(hud.laidOut().size, Hud(sampleRide(false)).laidOut().size);
     const QImage warm = draw(hud, &cache);
@@ -843,7 +843,7 @@ void TestPanel::cachedCardMatchesAFreshOne()
     QCOMPARE(warm, draw(hud, nullptr));
 
     // A new zone colour repaints the card's glow but needs no new blur.
-    next.zoneColor = u"#ef4444"_qs;
+    next.zoneColor = u"#ef4444"_s;
     hud.ride = next;
     QCOMPARE(draw(hud, &cache), draw(hud, nullptr));
     QCOMPARE(blurredImage(hud, cache), blurred);
@@ -891,7 +891,7 @@ void TestPanel::extremeScalesDrawQuietly()
     for (int y = qCeil(card.top() * 2); y < card.bottom() * 2; ++y)
         for (int x = qCeil(card.left() * 2); x < card.right() * 2; ++x, ++all)
             green += img.pixelColor(x, y).green() - img.pixelColor(x, y).red() > 40;
-    QVERIFY2(green < all / 20, qPrintable(u"%1 of %2"_qs.arg(green).arg(all)));
+    QVERIFY2(green < all / 20, qPrintable(u"%1 of %2"_s.arg(green).arg(all)));
 }
 
 void TestPanel::pictures()
@@ -905,20 +905,20 @@ void TestPanel::pictures()
         double scale;
         double opacity;
     };
-    for (const Shot& shot : {Shot{u"plain"_qs, sampleRide(false), {}, 1.0, 0.82},
-                             Shot{u"workout"_qs, sampleRide(true), {}, 1.0, 0.82},
-                             Shot{u"big"_qs, sampleRide(true), {Block::HeartRate, Block::Cadence}, 1.5, 0.82},
-                             Shot{u"paused-035"_qs, paused, {}, 1.0, 0.35},
-                             Shot{u"ending"_qs, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
-                             Shot{u"empty"_qs, RideState{}, {}, 1.0, 0.82},
-                             Shot{u"power-only"_qs, RideState{}, {Block::HeartRate, Block::Cadence, Block::Stats, Block::WBal}, 1.0, 0.82},
-                             Shot{u"tiny"_qs, sampleRide(true), {}, 0.01, 0.82},
-                             Shot{u"six"_qs, sampleRide(true), {}, 6.0, 0.82}}) {
+    for (const Shot& shot : {Shot{u"plain"_s, sampleRide(false), {}, 1.0, 0.82},
+                             Shot{u"workout"_s, sampleRide(true), {}, 1.0, 0.82},
+                             Shot{u"big"_s, sampleRide(true), {Block::HeartRate, Block::Cadence}, 1.5, 0.82},
+                             Shot{u"paused-035"_s, paused, {}, 1.0, 0.35},
+                             Shot{u"ending"_s, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
+                             Shot{u"empty"_s, RideState{}, {}, 1.0, 0.82},
+                             Shot{u"power-only"_s, RideState{}, {Block::HeartRate, Block::Cadence, Block::Stats, Block::WBal}, 1.0, 0.82},
+                             Shot{u"tiny"_s, sampleRide(true), {}, 0.01, 0.82},
+                             Shot{u"six"_s, sampleRide(true), {}, 6.0, 0.82}}) {
         Hud hud(shot.ride, shot.hide, shot.scale);
         hud.card.opacity = shot.opacity;
         const QImage img = picture(hud);
         QVERIFY(!img.isNull());
-        saveIfAsked(img, shot.name + u".png"_qs);
+        saveIfAsked(img, shot.name + u".png"_s);
     }
 }
 
@@ -932,12 +932,12 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture_data()
     QTest::newRow("nothing") << ride << ride << 0.0;
     QTest::newRow("power and heart rate") << ride << with(ride, [](RideState& s) {
         s.power += 7;
-        s.hr = u"131"_qs;
+        s.hr = u"131"_s;
     }) << 0.0;
     QTest::newRow("a shorter number") << ride << with(ride, [](RideState& s) { s.power = 9; }) << 0.0;
     QTest::newRow("zone and its colour") << colourful() << with(colourful(), [](RideState& s) {
-        s.zone = u"Z5"_qs;
-        s.zoneColor = u"#ef4444"_qs;
+        s.zone = u"Z5"_s;
+        s.zoneColor = u"#ef4444"_s;
     }) << 0.0;
     QTest::newRow("step ending: the amber outline") << colourful() << with(colourful(), [](RideState& s) {
         s.stepLeft = 3;
@@ -1001,3 +1001,5 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
 
 QTEST_MAIN(TestPanel)
 #include "tst_panel.moc"
+
+using namespace Qt::StringLiterals;

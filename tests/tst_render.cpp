@@ -30,9 +30,9 @@ const QColor card(0x0c, 0x11, 0x1b);
 
 Number power()
 {
-    return Number{.name = u"Power"_qs, .nameColor = QColor(0xef, 0x44, 0x44), .value = u"248"_qs, .unit = u"W"_qs,
-                  .sub = u"3.4 W/kg"_qs, .valueColor = QColor(0xfb, 0xbf, 0x24),
-                  .tag = Number::Tag{u"Z4"_qs, QColor(0x22, 0xc5, 0x5e)}, .size = 64};
+    return Number{.name = u"Power"_s, .nameColor = QColor(0xef, 0x44, 0x44), .value = u"248"_s, .unit = u"W"_s,
+                  .sub = u"3.4 W/kg"_s, .valueColor = QColor(0xfb, 0xbf, 0x24),
+                  .tag = Number::Tag{u"Z4"_s, QColor(0x22, 0xc5, 0x5e)}, .size = 64};
 }
 
 // Draws `v` at its natural size, with a margin, on the card colour.
@@ -117,9 +117,9 @@ void TestRender::weightsSelectTheirFaces_data()
     QTest::addColumn<int>("cssWeight");
 
     QTest::newRow("default medium") << Design::Default << Weight::Medium << "Inter" << "Medium" << 500;
-    QTest::newRow("default semibold") << Design::Default << Weight::Semibold << "Inter" << "Semi Bold" << 600;
+    QTest::newRow("default semibold") << Design::Default << Weight::Semibold << "Inter" << "SemiBold" << 600;
     QTest::newRow("default bold") << Design::Default << Weight::Bold << "Inter" << "Bold" << 700;
-    QTest::newRow("default heavy") << Design::Default << Weight::Heavy << "Inter" << "Extra Bold" << 800;
+    QTest::newRow("default heavy") << Design::Default << Weight::Heavy << "Inter" << "ExtraBold" << 800;
     QTest::newRow("rounded medium") << Design::Rounded << Weight::Medium << "Nunito" << "Medium" << 500;
     QTest::newRow("rounded semibold") << Design::Rounded << Weight::Semibold << "Nunito" << "SemiBold" << 600;
     QTest::newRow("rounded bold") << Design::Rounded << Weight::Bold << "Nunito" << "Bold" << 700;
@@ -137,7 +137,8 @@ void TestRender::weightsSelectTheirFaces()
     const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     const QRawFont raw = QRawFont::fromFont(font({.size = 20, .weight = weight, .design = design}, device));
     QCOMPARE(raw.familyName(), family);
-    QCOMPARE(raw.styleName(), style);
+    // Inter 3 (Debian 12) names its faces "Semi Bold", Inter 4 (Debian 13) "SemiBold".
+    QCOMPARE(raw.styleName().remove(u' '), style);
     QCOMPARE(raw.weight(), cssWeight);
     QCOMPARE(raw.style(), QFont::StyleNormal);
     QCOMPARE(raw.pixelSize(), 20.0);
@@ -147,17 +148,17 @@ void TestRender::facesAreReadInPlace()
 {
     // A compressed face would be unpacked onto the heap and kept there.
     registerFonts();
-    const QStringList faces = QDir(u":/fonts"_qs).entryList(QDir::Files);
+    const QStringList faces = QDir(u":/fonts"_s).entryList(QDir::Files);
     QCOMPARE(faces.size(), 8);
     for (const QString& face : faces)
-        QVERIFY2(QResource(u":/fonts/"_qs + face).compressionAlgorithm() == QResource::NoCompression, qPrintable(face));
+        QVERIFY2(QResource(u":/fonts/"_s + face).compressionAlgorithm() == QResource::NoCompression, qPrintable(face));
 }
 
 void TestRender::roundedDigitsShareOneWidth()
 {
     const FontStyle f{.size = 40, .weight = Weight::Heavy, .design = Design::Rounded};
     const FontMetricsMeasurer& m = FontMetricsMeasurer::shared();
-    const qreal zero = m.width(u"0"_qs, f);
+    const qreal zero = m.width(u"0"_s, f);
     for (char16_t d = u'1'; d <= u'9'; ++d)
         QCOMPARE(m.width(QString(QChar(d)), f), zero);
 }
@@ -180,13 +181,13 @@ void TestRender::numberShowsItsColoursWhereTheyBelong()
     QCOMPARE(tagOut, 0);
 
     // The value colour shows solidly inside the value's line and nowhere else.
-    const TextOp value = textOf(ops, u"248"_qs);
+    const TextOp value = textOf(ops, u"248"_s);
     const auto [valueIn, valueOut] = countColour(img, QColor(0xfb, 0xbf, 0x24), value.box);
     QVERIFY2(valueIn > value.box.width() * value.box.height() * 4 * 0.2, qPrintable(QString::number(valueIn)));
     QCOMPARE(valueOut, 0);
 
     // The name colour inside the name's line only.
-    const TextOp name = textOf(ops, u"POWER"_qs);
+    const TextOp name = textOf(ops, u"POWER"_s);
     const auto [nameIn, nameOut] = countColour(img, QColor(0xef, 0x44, 0x44), name.box, 8);
     QVERIFY(nameIn > 20);
     QCOMPARE(nameOut, 0);
@@ -202,15 +203,15 @@ void TestRender::numberAndCellPictures_data()
 void TestRender::numberAndCellPictures()
 {
     QFETCH(qreal, k);
-    const Cell speed{.name = u"Speed"_qs, .value = u"32.4"_qs, .unit = u"km/h"_qs};
-    const Cell time{.name = u"Time"_qs, .value = u"1:02:03"_qs, .unit = {}};
+    const Cell speed{.name = u"Speed"_s, .value = u"32.4"_s, .unit = u"km/h"_s};
+    const Cell time{.name = u"Time"_s, .value = u"1:02:03"_s, .unit = {}};
 
     for (const auto& [name, view] :
-         {std::pair{u"number"_qs, View(power()).scaled(k)},
-          std::pair{u"cell"_qs, hstack(VAlign::Bottom, 14, {View(time), View(speed)}).scaled(k)}}) {
+         {std::pair{u"number"_s, View(power()).scaled(k)},
+          std::pair{u"cell"_s, hstack(VAlign::Bottom, 14, {View(time), View(speed)}).scaled(k)}}) {
         DrawList ops;
         const QImage img = picture(view, 2.0, &ops);
-        saveIfAsked(img, u"%1-k%2.png"_qs.arg(name).arg(k));
+        saveIfAsked(img, u"%1-k%2.png"_s.arg(name).arg(k));
 
         // Nothing is cut: every glyph's ink lies inside the size the view
         // asked for (drawn at (8, 8)), give or take a hair of antialiasing.
@@ -290,7 +291,7 @@ void TestRender::shadowBlursOffsetAndIsCached()
     const View v = Shape::rect()
                        .fill(Qt::white)
                        .frame({.width = 40, .height = 20})
-                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"box"_qs});
+                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"box"_s});
     const DrawList list = v.layout(QRectF(40, 40, 40, 20));
     RenderCache cache;
     const auto draw = [&] {
@@ -303,10 +304,10 @@ void TestRender::shadowBlursOffsetAndIsCached()
     };
 
     const QImage first = draw();
-    const qint64 blurred = cache.peek(ShadowKey{u"box"_qs})->image.cacheKey();
-    QCOMPARE(cache.peek(ShadowKey{u"box"_qs})->image.devicePixelRatio(), 2.0);
+    const qint64 blurred = cache.peek(ShadowKey{u"box"_s})->image.cacheKey();
+    QCOMPARE(cache.peek(ShadowKey{u"box"_s})->image.devicePixelRatio(), 2.0);
     const QImage second = draw();
-    QCOMPARE(cache.peek(ShadowKey{u"box"_qs})->image.cacheKey(), blurred); // blurred once
+    QCOMPARE(cache.peek(ShadowKey{u"box"_s})->image.cacheKey(), blurred); // blurred once
     QCOMPARE(second, first);
 
     const auto alphaAt = [&](qreal x, qreal y) { return qAlpha(first.pixel(int(x * 2), int(y * 2))); };
@@ -347,7 +348,7 @@ void TestRender::cachedLayerIsPaintedOnce()
         return Shape::roundedRect(6)
             .fill(RadialGradient{{{0, c}, {1, Qt::transparent}}, UnitPoint::bottomLeading(), 0, 80})
             .frame({.width = width, .height = 30})
-            .cached(u"card"_qs);
+            .cached(u"card"_s);
     };
     RenderCache cache;
     const auto draw = [&](const View& v, RenderCache* c) {
@@ -358,11 +359,11 @@ void TestRender::cachedLayerIsPaintedOnce()
         render(p, v.layout(QRectF(QPointF(5.25, 7), v.naturalSize())), c);
         return img;
     };
-    const auto painted = [&] { return cache.peek(LayerKey{u"card"_qs})->image.cacheKey(); };
+    const auto painted = [&] { return cache.peek(LayerKey{u"card"_s})->image.cacheKey(); };
 
     const QImage first = draw(layer(100, Qt::red), &cache);
     const qint64 once = painted();
-    QCOMPARE(cache.peek(LayerKey{u"card"_qs})->image.devicePixelRatio(), 2.0);
+    QCOMPARE(cache.peek(LayerKey{u"card"_s})->image.devicePixelRatio(), 2.0);
     QCOMPARE(draw(layer(100, Qt::red), &cache), first);
     QCOMPARE(painted(), once);
     // Without a cache the picture is the same.
@@ -390,8 +391,8 @@ void TestRender::keptOrForgottenTheSamePicture()
     // Large digits drawn from glyphs at ratio 2, small text, a blurred shadow and a cached layer.
     const View v = View(power())
                        .padding(12)
-                       .background(Shape::roundedRect(12).fill(card).cached(u"card"_qs))
-                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"shadow"_qs})
+                       .background(Shape::roundedRect(12).fill(card).cached(u"card"_s))
+                       .shadow({.color = QColor(0, 0, 0, 115), .radius = 14, .offset = {0, 6}, .cacheKey = u"shadow"_s})
                        .padding(24);
     const QSizeF size = v.naturalSize();
     const DrawList list = v.layout(QRectF(QPointF(0, 0), size));
@@ -433,7 +434,7 @@ void TestRender::textDrawsWhatDrawTextDraws()
     QFETCH(FontStyle, style);
     QFETCH(qreal, dpr);
     QFETCH(bool, exact);
-    const QString s = u"232 W/kg"_qs;
+    const QString s = u"232 W/kg"_s;
     for (const QPointF at : {QPointF(10, 80), QPointF(10.3, 80.45), QPointF(13.77, 71.13)}) {
         QImage expected(QSize(360, 120) * dpr, QImage::Format_ARGB32_Premultiplied);
         expected.setDevicePixelRatio(dpr);
@@ -471,9 +472,9 @@ void TestRender::textDrawsWhatDrawTextDraws()
         };
         const auto [sumE, xE, yE] = ink(expected);
         const auto [sumD, xD, yD] = ink(drawn);
-        QVERIFY2(qAbs(sumD - sumE) < sumE * 0.005, qPrintable(u"%1 vs %2"_qs.arg(sumD).arg(sumE)));
+        QVERIFY2(qAbs(sumD - sumE) < sumE * 0.005, qPrintable(u"%1 vs %2"_s.arg(sumD).arg(sumE)));
         QVERIFY2(qAbs(xD - xE) < 0.25 && qAbs(yD - yE) <= 0.5,
-                 qPrintable(u"(%1, %2) vs (%3, %4)"_qs.arg(xD).arg(yD).arg(xE).arg(yE)));
+                 qPrintable(u"(%1, %2) vs (%3, %4)"_s.arg(xD).arg(yD).arg(xE).arg(yE)));
     }
 }
 
@@ -490,16 +491,18 @@ void TestRender::tinyFontSizesStayUsable_data()
 void TestRender::tinyFontSizesStayUsable()
 {
     QFETCH(qreal, size);
-    QTest::failOnWarning(QRegularExpression(u".*"_qs));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     // Too small to size: one point of the embedded face, not a fallback
     // family found after a long search, nor a width of nothing.
     const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     const FontStyle style{.size = size, .weight = Weight::Bold};
-    QCOMPARE(QRawFont::fromFont(font(style, device)).familyName(), u"Inter"_qs);
-    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_qs, style);
-    QCOMPARE(width, FontMetricsMeasurer::shared().width(u"avg 104"_qs, {.size = 1, .weight = Weight::Bold}));
+    QCOMPARE(QRawFont::fromFont(font(style, device)).familyName(), u"Inter"_s);
+    const qreal width = FontMetricsMeasurer::shared().width(u"avg 104"_s, style);
+    QCOMPARE(width, FontMetricsMeasurer::shared().width(u"avg 104"_s, {.size = 1, .weight = Weight::Bold}));
     QVERIFY(width > 0);
 }
 
 QTEST_MAIN(TestRender)
 #include "tst_render.moc"
+
+using namespace Qt::StringLiterals;

@@ -85,7 +85,7 @@ void TestRenderCache::keepsWithinItsBudget()
     QCOMPARE(painted, made);
 
     QStringList there;
-    for (const QString& name : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs, u"g"_qs})
+    for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s})
         if (cache.peek(LayerKey{name}))
             there << name;
     QCOMPARE(there, kept);
@@ -100,14 +100,14 @@ void TestRenderCache::aHitIsWhatTheMissMade()
         image.fill(Qt::red);
         return ShadowImage{QRectF(0, 0, 8, 8), Qt::black, 4, 2, image};
     };
-    const QImage miss = cache.get(ShadowKey{u"card"_qs}, paint).image;
-    const QImage hit = cache.get(ShadowKey{u"card"_qs}, [&] {
+    const QImage miss = cache.get(ShadowKey{u"card"_s}, paint).image;
+    const QImage hit = cache.get(ShadowKey{u"card"_s}, [&] {
         QTest::qFail("made again", __FILE__, __LINE__);
         return paint();
     }).image;
     QCOMPARE(hit.cacheKey(), miss.cacheKey()); // the very pixels, not a copy
     // A shadow and a layer of the same name are different entries.
-    QVERIFY(!cache.peek(LayerKey{u"card"_qs}));
+    QVERIFY(!cache.peek(LayerKey{u"card"_s}));
 }
 
 void TestRenderCache::measuresAsTheUncachedMeasurer_data()
@@ -116,10 +116,10 @@ void TestRenderCache::measuresAsTheUncachedMeasurer_data()
     QTest::addColumn<qreal>("size");
     QTest::addColumn<int>("design");
 
-    QTest::newRow("number") << u"248"_qs << 64.0 << int(Design::Rounded);
-    QTest::newRow("same number, other face") << u"248"_qs << 64.0 << int(Design::Default);
-    QTest::newRow("same number, other size") << u"248"_qs << 13.0 << int(Design::Rounded);
-    QTest::newRow("caption") << u"avg 104"_qs << 11.0 << int(Design::Default);
+    QTest::newRow("number") << u"248"_s << 64.0 << int(Design::Rounded);
+    QTest::newRow("same number, other face") << u"248"_s << 64.0 << int(Design::Default);
+    QTest::newRow("same number, other size") << u"248"_s << 13.0 << int(Design::Rounded);
+    QTest::newRow("caption") << u"avg 104"_s << 11.0 << int(Design::Default);
     QTest::newRow("empty") << QString() << 13.0 << int(Design::Default);
 }
 
@@ -143,3 +143,5 @@ void TestRenderCache::measuresAsTheUncachedMeasurer()
 
 QTEST_MAIN(TestRenderCache)
 #include "tst_rendercache.moc"
+
+using namespace Qt::StringLiterals;

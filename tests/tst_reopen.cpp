@@ -295,11 +295,11 @@ void TestReopen::listenFailureSaysWhy()
 {
     // A folder that is not there: the socket cannot be made, and the reason
     // names it, for the one log line the program writes before running on.
-    const QString path = runtime_->path() + u"/gone/brisolo-hud.socket"_qs;
+    const QString path = runtime_->path() + u"/gone/brisolo-hud.socket"_s;
     ReopenListener listener([this](Request r) { got_ << r; });
     const Result<void> listening = listener.listen(path);
     QVERIFY(!listening);
-    QVERIFY2(listening.why().startsWith(u"Brisolo HUD: cannot listen for later starts on "_qs + path + u": "_qs),
+    QVERIFY2(listening.why().startsWith(u"Brisolo HUD: cannot listen for later starts on "_s + path + u": "_s),
              qPrintable(listening.why()));
 }
 
@@ -386,3 +386,5 @@ void TestReopen::strangerAsking()
 
 QTEST_GUILESS_MAIN(TestReopen)
 #include "tst_reopen.moc"
+
+using namespace Qt::StringLiterals;

@@ -267,7 +267,7 @@ void TestServer::takenPortFailsToStartSayingWhy()
 
     QVERIFY(!started);
     QVERIFY2(err.isEmpty(), err.constData()); // logged by whoever ends the chain: the program, below
-    const QString prefix = u"Brisolo HUD: cannot listen on "_qs + QString::number(holder.serverPort()) + u": "_qs;
+    const QString prefix = u"Brisolo HUD: cannot listen on "_s + QString::number(holder.serverPort()) + u": "_s;
     QVERIFY2(started.why().startsWith(prefix) && !started.why().contains(u'\n'), qPrintable(started.why()));
     QVERIFY2(started.why().size() > prefix.size(), "the line carries the error's text");
     QVERIFY(!called);
@@ -310,3 +310,5 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
 
 QTEST_GUILESS_MAIN(TestServer)
 #include "tst_server.moc"
+
+using namespace Qt::StringLiterals;

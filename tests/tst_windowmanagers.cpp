@@ -28,6 +28,17 @@ int cardLightness(const QImage& shot, const QRect& frame)
     return int(sum / (qint64(middle.width()) * middle.height()));
 }
 
+// What a program says of its options.
+QString runHelp(const QString& program)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {QStringLiteral("--help")});
+    if (!p.waitForFinished(10000))
+        p.kill();
+    return QString::fromLocal8Bit(p.readAll());
+}
+
 } // namespace
 
 class TestWindowManagers : public QObject {
@@ -74,13 +85,14 @@ void TestWindowManagers::aboveEverywhere_data()
 
 quint64 TestWindowManagers::whiteWindow(XDesktop& desk, const QString& geometry)
 {
-    const QString title = QStringLiteral("white-%1").arg(QDateTime::currentMSecsSinceEpoch());
-    desk.spawn("xterm", {"-bg", "white", "-geometry", geometry, "-title", title});
+    // Found by its process: a title can be mistaken, as mutter 48 and later
+    // draw frames in a client of their own whose frame windows carry it.
+    const QProcess* xterm = desk.spawn("xterm", {"-bg", "white", "-geometry", geometry});
+    const QString pid = QString::number(xterm->processId());
     QString id;
     QElapsedTimer t;
     t.start();
-    while ((id = desk.run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0))
-               .isEmpty()
+    while ((id = desk.run("xdotool", {"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0)).isEmpty()
            && t.elapsed() < 10000)
         QTest::qWait(50);
     if (id.isEmpty())
@@ -109,6 +121,9 @@ void TestWindowManagers::aboveEverywhere()
     QFETCH(QString, windowManager);
     QFETCH(bool, compositor);
     const QString name = windowManager.section(' ', 0, 0);
+    // GNOME 50 ended mutter's X11 mode: that desktop is gone, not broken.
+    if (name == QLatin1String("mutter") && !runHelp(name).contains(QLatin1String("--x11")))
+        QSKIP("this mutter has no X11 mode (GNOME 50 and later are Wayland only)");
     XDesktop desk({.windowManager = windowManager, .tray = false, .compositor = compositor});
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
 
