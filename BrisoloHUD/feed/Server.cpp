@@ -74,7 +74,11 @@ void Server::accept()
                 [this, socket](const QString& text) { receive(socket, text.toUtf8()); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& bytes) { receive(socket, bytes); });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        connect(socket, &QWebSocket::errorOccurred, socket, &QWebSocket::abort);
+#else
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
+#endif
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)

@@ -113,9 +113,21 @@ struct Listeners {
     }
     static constexpr zwp_relative_pointer_v1_listener relative{&relativeMotion};
 
-    static constexpr wl_pointer_listener pointerListener{&enter,  &leave,      &motion,   &button,
-                                                         &axis,   &frame,      &axisSource, &axisStop,
-                                                         &axisDiscrete, nullptr};
+    // The events of version 5, the one bound; each libwayland adds members
+    // for later versions, which stay null since they never come.
+    static constexpr wl_pointer_listener pointerListener = [] {
+        wl_pointer_listener l{};
+        l.enter = &enter;
+        l.leave = &leave;
+        l.motion = &motion;
+        l.button = &button;
+        l.axis = &axis;
+        l.frame = &frame;
+        l.axis_source = &axisSource;
+        l.axis_stop = &axisStop;
+        l.axis_discrete = &axisDiscrete;
+        return l;
+    }();
 };
 
 std::unique_ptr<Connection> Connection::open()

@@ -51,7 +51,14 @@ struct SurfaceListeners {
         s->on_.erase(std::remove(s->on_.begin(), s->on_.end(), output), s->on_.end());
         s->scaleChanged();
     }
-    static constexpr wl_surface_listener surface{&enter, &leave};
+    // The events of version 4, the compositor's version bound; later
+    // libwayland adds members for version 6, which stay null since they never come.
+    static constexpr wl_surface_listener surface = [] {
+        wl_surface_listener l{};
+        l.enter = &enter;
+        l.leave = &leave;
+        return l;
+    }();
 
     static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t)
     {
