@@ -69,8 +69,10 @@ esac
 nunito=.deps/node_modules/@expo-google-fonts/nunito
 font=$nunito/800ExtraBold/Nunito_800ExtraBold.ttf
 # npm may come from the distribution or be preinstalled with its own Node.js;
-# once the font is here it is not needed.
-[ -f "$font" ] || command -v npm >/dev/null 2>&1 || packages+=(npm)
+# once the font is here only the tests need it (the first run without a network).
+if ! command -v npm >/dev/null 2>&1 && { [ ! -f "$font" ] || ((${#optional[@]})); }; then
+  packages+=(npm)
+fi
 
 # One query for all of them: this runs before every build.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" "${optional[@]}" 2>/dev/null || true)

@@ -3,7 +3,8 @@
 # scripts/run.sh asks for what building and running needs and for none of the
 # tests' packages; scripts/test.sh after it asks for the tests' packages alone;
 # on a fresh machine scripts/test.sh asks for both; a second run of either asks
-# for nothing and says nothing. Nothing is installed and nothing is fetched:
+# for nothing and says nothing. On a release that lacks a package the tests use
+# where offered (trayer), nothing asks for it, nor updates the lists for it again. Nothing is installed and nothing is fetched:
 # apt-get only writes down what it is asked for, dpkg-query answers from that
 # list, and the build stops at a stand-in cmake.
 #   package_sets.sh SOURCE_DIR
@@ -22,7 +23,7 @@ run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websocket
 test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
   xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets sway kwin-wayland xwayland
   grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils dpkg-dev file
-  appstream desktop-file-utils lintian man-db util-linux clang libclang-rt-14-dev)
+  appstream desktop-file-utils lintian man-db util-linux mmdebstrap clang libclang-rt-dev)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,6 +66,18 @@ for arg; do
     *) ! $install || echo "$arg" >>"$PACKAGE_SETS_STATE/installed" ;;
   esac
 done
+EOF
+# apt-cache policy PACKAGE: a candidate for each, but those the release lacks.
+cat >"$bin/apt-cache" <<'EOF'
+#!/usr/bin/env bash
+[ "$1" = policy ] || exit 1
+echo "$2:"
+echo "  Installed: (none)"
+if grep -qx -- "$2" "$PACKAGE_SETS_STATE/lacking" 2>/dev/null; then
+  echo "  Candidate: (none)"
+else
+  echo "  Candidate: 1.0-1"
+fi
 EOF
 cat >"$bin/sudo" <<'EOF'
 #!/usr/bin/env bash
@@ -147,5 +160,16 @@ quiet "run.sh after test.sh"
 fresh
 run "test.sh, fresh" test.sh
 asks "test.sh, fresh" yes "${run_set[@]}" "${test_only[@]}"
+
+# A release without trayer (Debian unstable).
+fresh
+echo trayer >"$PACKAGE_SETS_STATE/lacking"
+run "test.sh, fresh, no trayer" test.sh
+without_trayer=()
+for p in "${test_only[@]}"; do [ "$p" = trayer ] || without_trayer+=("$p"); done
+asks "test.sh, fresh, no trayer" yes "${run_set[@]}" "${without_trayer[@]}"
+asks "test.sh, fresh, no trayer" no trayer
+run "test.sh again, no trayer" test.sh
+quiet "test.sh again, no trayer"
 
 exit "$failed"
