@@ -450,7 +450,7 @@ void TestRender::textDrawsWhatDrawTextDraws()
         for (int twice = 0; twice < 2; ++twice) { // painted, then copied from what was kept
             drawn.fill(Qt::black);
             DrawList list;
-            list.ops.push_back(TextOp{s, style, Qt::white, at, {}});
+            list.add(TextOp{s, style, Qt::white, at, {}});
             QPainter p(&drawn);
             render(p, list);
         }

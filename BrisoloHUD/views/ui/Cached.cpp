@@ -8,7 +8,7 @@ void CachedNode::place(const QRectF& rect, const Environment& env, DrawList& out
 {
     auto content = std::make_shared<DrawList>();
     child_.node().place(rect, env, *content);
-    out.ops.push_back(CachedOp{std::move(content), key_});
+    out.add(CachedOp{std::move(content), key_});
 }
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,15 @@ using DrawOp = std::variant<FillOp, StrokeOp, TextOp, ShadowOp, CachedOp>;
 
 struct DrawList {
     std::vector<DrawOp> ops; // back to front
+
+    // Appends one op, built in its place in the list: moving a whole variant
+    // in makes GCC 14 and later take the other alternatives' members for
+    // uninitialized (-Wmaybe-uninitialized).
+    template <typename Op>
+    void add(Op op)
+    {
+        ops.emplace_back(std::in_place_type<Op>, std::move(op));
+    }
 
     // Where the ops may leave paint, a little generous around glyphs and strokes.
     QRectF bounds() const;

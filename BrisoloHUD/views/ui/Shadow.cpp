@@ -13,7 +13,7 @@ void ShadowNode::place(const QRectF& rect, const Environment& env, DrawList& out
         caster = std::make_shared<DrawList>();
         s_.caster.node().place(rect, env, *caster);
     }
-    out.ops.push_back(ShadowOp{std::move(content), s_.color, s_.radius, s_.offset, s_.cacheKey, std::move(caster)});
+    out.add(ShadowOp{std::move(content), s_.color, s_.radius, s_.offset, s_.cacheKey, std::move(caster)});
 }
 
 } // namespace ui

@@ -35,12 +35,12 @@ void ShapeNode::place(const QRectF& rect, const Environment&, DrawList& out) con
 {
     const QBrush b = brush(paint_, rect);
     if (!stroke_) {
-        out.ops.push_back(FillOp{shape_.path(rect), b});
+        out.add(FillOp{shape_.path(rect), b});
         return;
     }
     QPen pen(b, stroke_->width, Qt::SolidLine, stroke_->cap, stroke_->join);
     pen.setMiterLimit(stroke_->miterLimit);
-    out.ops.push_back(StrokeOp{shape_.path(rect), pen});
+    out.add(StrokeOp{shape_.path(rect), pen});
 }
 
 } // namespace ui

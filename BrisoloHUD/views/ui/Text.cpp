@@ -53,7 +53,7 @@ void TextNode::place(const QRectF& rect, const Environment& env, DrawList& out) 
     const Fit f = fit(rect.width(), env);
     // Taller room than the line: the line sits in its middle.
     const QPointF top(rect.left(), rect.top() + (rect.height() - f.size.height()) / 2);
-    out.ops.push_back(TextOp{f.shown, f.font, style_.color, top + QPointF(0, f.ascent), QRectF(top, f.size)});
+    out.add(TextOp{f.shown, f.font, style_.color, top + QPointF(0, f.ascent), QRectF(top, f.size)});
 }
 
 std::optional<qreal> TextNode::firstBaselineAt(QSizeF size, const Environment& env) const
