@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 class TestColor : public QObject {
@@ -99,5 +101,3 @@ void TestColor::mutedIsShared()
 
 QTEST_APPLESS_MAIN(TestColor)
 #include "tst_color.moc"
-
-using namespace Qt::StringLiterals;

@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 using namespace ui;
@@ -265,5 +267,3 @@ void TestNumberCell::cellTakesOfferedWidth()
 
 QTEST_MAIN(TestNumberCell)
 #include "tst_number_cell.moc"
-
-using namespace Qt::StringLiterals;

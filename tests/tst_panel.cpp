@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 using namespace ui;
@@ -1001,5 +1003,3 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
 
 QTEST_MAIN(TestPanel)
 #include "tst_panel.moc"
-
-using namespace Qt::StringLiterals;

@@ -18,6 +18,8 @@
 #include <QResource>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 using namespace ui;
@@ -504,5 +506,3 @@ void TestRender::tinyFontSizesStayUsable()
 
 QTEST_MAIN(TestRender)
 #include "tst_render.moc"
-
-using namespace Qt::StringLiterals;

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 namespace {
@@ -143,5 +145,3 @@ void TestRenderCache::measuresAsTheUncachedMeasurer()
 
 QTEST_MAIN(TestRenderCache)
 #include "tst_rendercache.moc"
-
-using namespace Qt::StringLiterals;

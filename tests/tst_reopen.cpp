@@ -21,6 +21,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 using reopen::Request;
@@ -386,5 +388,3 @@ void TestReopen::strangerAsking()
 
 QTEST_GUILESS_MAIN(TestReopen)
 #include "tst_reopen.moc"
-
-using namespace Qt::StringLiterals;

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace brisolo;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
@@ -310,5 +312,3 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
 
 QTEST_GUILESS_MAIN(TestServer)
 #include "tst_server.moc"
-
-using namespace Qt::StringLiterals;
