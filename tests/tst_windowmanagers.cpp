@@ -109,7 +109,7 @@ void TestWindowManagers::aboveEverywhere()
     QFETCH(QString, windowManager);
     QFETCH(bool, compositor);
     const QString name = windowManager.section(' ', 0, 0);
-    XDesktop desk({.windowManager = windowManager, .tray = false, .compositor = compositor});
+    XDesktop desk({.windowManager = windowManager, .tray = XDesktop::Tray::None, .compositor = compositor});
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
 
     // The training application has the focus when the ride starts.
@@ -179,7 +179,7 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
 {
     // With no window manager nothing redirects a raise: the xterms' own
     // windows go over the three unmanaged ones at once.
-    XDesktop desk({.windowManager = QString(), .tray = false, .compositor = false});
+    XDesktop desk({.windowManager = QString(), .tray = XDesktop::Tray::None, .compositor = false});
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
     const QString peer = QStringLiteral(BRISOLO_BUILD_DIR) + QStringLiteral("/tests/overlay_peer");
     QProcess* a = desk.spawn(peer, {"100", "100"});
