@@ -151,7 +151,7 @@ private:
 
 QString StatusNotifierHost::MenuNode::label() const
 {
-    QString text = properties.value(QStringLiteral("label")).toString();
+    const QString text = properties.value(QStringLiteral("label")).toString();
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '_') {

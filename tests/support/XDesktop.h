@@ -30,8 +30,9 @@ public:
     enum class Tray {
         // None of its own (the window manager may bring one: IceWM does).
         None,
-        // trayer, the XEmbed tray, where the release packages it; else the
-        // StatusNotifierItem watcher.
+        // trayer (an XEmbed tray) where it is installed, else the
+        // StatusNotifierItem watcher: what the release offers, as the tests'
+        // checks of their tools fail where it packages trayer and it is missing.
         Release,
         XEmbed,
         // A watcher and host on a session bus of the desktop's own, which the
