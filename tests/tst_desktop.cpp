@@ -1,6 +1,7 @@
-// The real program on a real X desktop (Xvfb, openbox, trayer, xcompmgr),
+// The real program on a real X desktop (Xvfb, openbox, a tray, xcompmgr),
 // fed over the real WebSocket port like the training application does.
 #include "RideFeed.h"
+#include "StatusNotifierHost.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 #include "Warnings.h"
@@ -41,6 +42,37 @@ bool nearWallpaper(const QColor& c)
 // xdotool's "x y" arguments.
 QStringList xy(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
 
+// A menu as a panel lists it, one entry a line: "---" for a separator, a
+// check box where the entry has one, ">" after a submenu's title, the key
+// equivalent in brackets.
+QString outline(const StatusNotifierHost::MenuNode& menu)
+{
+    QStringList lines;
+    for (const StatusNotifierHost::MenuNode& e : menu.children) {
+        if (e.separator()) {
+            lines << QStringLiteral("---");
+            continue;
+        }
+        QString line = e.checked() < 0 ? QString() : e.checked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+        line += e.label();
+        if (!e.children.isEmpty())
+            line += QStringLiteral(" >");
+        if (!e.shortcut().isEmpty())
+            line += QStringLiteral(" (%1)").arg(e.shortcut());
+        lines << line;
+    }
+    return lines.join('\n');
+}
+
+// The entry's id in a fresh reading of the item's menu: the program builds
+// its menu anew when a choice changes it, and the ids with it.
+int menuEntry(const StatusNotifierHost& host, const StatusNotifierHost::Item& item, const QString& label)
+{
+    const auto menu = host.menu(item);
+    const StatusNotifierHost::MenuNode* entry = menu ? menu->find(label) : nullptr;
+    return entry ? entry->id : -1;
+}
+
 } // namespace
 
 class TestDesktop : public QObject {
@@ -53,6 +85,7 @@ private slots:
     void menuOnRightClickAndDragSaves();
     void dropNearAnEdgeSnaps();
     void trayIconOpensMenu();
+    void statusNotifierItemMenu();
     void secondStartShowsHud();
     void storedPlaceOffEveryScreen();
     void noBlackMarginWithoutCompositor_data();
@@ -75,9 +108,12 @@ void TestDesktop::init()
 {
     warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest.
-    for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
+    // trayer where the release packages it: XDesktop::Tray::Release.
+    for (const char* tool : {"Xvfb", "openbox", "dbus-daemon", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh --tests installs it)").arg(QString::fromLatin1(tool))));
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() && XDesktop::releaseOffers("trayer"))
+        QFAIL("trayer is not installed (scripts/setup.sh --tests installs it)");
 }
 
 void TestDesktop::cleanup()
@@ -141,7 +177,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
         QFAIL("window manager not installed (scripts/setup.sh --tests installs it)");
     XDesktop::Options options;
     options.windowManager = windowManager;
-    options.tray = windowManager == "openbox";
+    options.tray = windowManager == "openbox" ? XDesktop::Tray::Release : XDesktop::Tray::None;
     if (!start(options))
         return;
     // Another program has the focus, as the training application would.
@@ -154,7 +190,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
 
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
     // Up and idle once its tray icon is there.
-    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
     QVERIFY2(!desk_->hudPanel(), "no HUD before the first message");
 
     const auto hud = showByMessage();
@@ -282,9 +318,14 @@ void TestDesktop::dropNearAnEdgeSnaps()
     expectQuietHud();
 }
 
+// The XEmbed tray: the icon is a window of the program's in the tray's.
 void TestDesktop::trayIconOpensMenu()
 {
-    if (!start())
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        QSKIP("this release has no trayer package: its tray is checked as a StatusNotifierItem alone");
+    XDesktop::Options options;
+    options.tray = XDesktop::Tray::XEmbed;
+    if (!start(options))
         return;
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
     std::optional<XWindow> icon;
@@ -305,12 +346,87 @@ void TestDesktop::trayIconOpensMenu()
     expectQuietHud();
 }
 
+// The tray as KDE Plasma 6 and other StatusNotifierItem panels show it: the
+// program's item, found through the watcher, and its menu read over D-Bus,
+// whose entries act in the program as the QMenu's own do.
+void TestDesktop::statusNotifierItemMenu()
+{
+    XDesktop::Options options;
+    options.tray = XDesktop::Tray::StatusNotifier;
+    if (!start(options))
+        return;
+    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    const StatusNotifierHost& host = *desk_->statusNotifierHost();
+    std::optional<StatusNotifierHost::Item> item;
+    QTRY_VERIFY_WITH_TIMEOUT((item = host.itemOf(desk_->hud()->processId())).has_value(), 10000);
+    // Qt chose the watcher over the XEmbed tray: no icon window of its own.
+    QVERIFY(!desk_->trayIcon());
+
+    QCOMPARE(host.toolTipTitle(*item), QStringLiteral("Brisolo HUD"));
+    QCOMPARE(host.property(*item, "Status").toString(), QStringLiteral("Active"));
+    const QList<QImage> icon = host.icon(*item);
+    QVERIFY(!icon.isEmpty());
+    for (const QImage& image : icon) {
+        QCOMPARE(image.width(), image.height());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 128;
+        QVERIFY2(drawn > image.width() * image.height() / 8, qPrintable(QString::number(drawn)));
+    }
+
+    auto menu = host.menu(*item);
+    QVERIFY(menu);
+    QCOMPARE(outline(*menu), QStringLiteral("Waiting for a ride in Brisolo\u2026\n"
+                                            "---\n"
+                                            "Background >\n"
+                                            "Size >\n"
+                                            "Show >\n"
+                                            "Hide until the next ride\n"
+                                            "Show it now (to place it)\n"
+                                            "[ ] Lock in place\n"
+                                            "---\n"
+                                            "Quit Brisolo HUD (Control+Q)"));
+    const StatusNotifierHost::MenuNode* background = menu->find("Background");
+    QVERIFY(background);
+    QCOMPARE(outline(*background), QStringLiteral("[ ] Solid\n[x] See-through\n[ ] Light\n[ ] Barely there"));
+
+    QVERIFY(host.click(*item, menuEntry(host, *item, "Show it now (to place it)")));
+    QTRY_VERIFY(desk_->hudPanel());
+    // A panel asks before it shows the menu; the first line then says what the
+    // card shows.
+    QVERIFY(showByMessage());
+    QVERIFY(host.aboutToShow(*item, 0));
+    const auto firstLine = [&] { return host.menu(*item).value_or(StatusNotifierHost::MenuNode{}).children.value(0).label(); };
+    QTRY_COMPARE(firstLine(), QStringLiteral("Riding: showing the numbers"));
+
+    // A left click on the icon opens the program's own menu, where the pointer is.
+    desk_->run("xdotool", {"mousemove", "1200", "14"});
+    QVERIFY(host.activate(*item, QPoint(1200, 14)));
+    QTRY_VERIFY(desk_->popupMenu());
+    desk_->screenshot("tray-menu-sni");
+    desk_->run("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!desk_->popupMenu());
+
+    QVERIFY(host.click(*item, menuEntry(host, *item, "Lock in place")));
+    QTRY_COMPARE(QJsonDocument::fromJson(desk_->readSettings()).object().value("locked"), QJsonValue(true));
+    QTRY_VERIFY(outline(host.menu(*item).value_or(StatusNotifierHost::MenuNode{})).contains("[x] Lock in place"));
+
+    host.click(*item, menuEntry(host, *item, "Quit Brisolo HUD"));
+    QVERIFY(desk_->hud()->waitForFinished(5000));
+    QCOMPARE(desk_->hud()->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(desk_->hud()->exitCode(), 0);
+    // Its item left the watcher with it.
+    QTRY_VERIFY(host.items().isEmpty());
+    expectQuietHud();
+}
+
 void TestDesktop::secondStartShowsHud()
 {
     if (!start())
         return;
     QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
-    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
     QVERIFY(!desk_->hudPanel());
 
     int exitCode = -1;

@@ -64,7 +64,7 @@ void TestLauncher::init()
 {
     warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest, so missing is a failure.
-    for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"})
+    for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
 }
@@ -78,7 +78,10 @@ void TestLauncher::cleanup()
 
 bool TestLauncher::start(bool withHud)
 {
-    desk_ = std::make_unique<XDesktop>();
+    // No tray: the desktop these actions are for.
+    XDesktop::Options options;
+    options.tray = XDesktop::Tray::None;
+    desk_ = std::make_unique<XDesktop>(options);
     if (!desk_->ok()) {
         QTest::qFail(qPrintable(desk_->error()), __FILE__, __LINE__);
         return false;

@@ -23,7 +23,7 @@ private:
 void TestReadmeClient::initTestCase()
 {
     // Tools this test drives; CI installs them with the rest, so missing is a failure.
-    for (const char* tool : {"Xvfb", "openbox", "trayer", "xcompmgr", "xdotool", "xprop", "xwininfo", "feh"})
+    for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "feh"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
     // Debian's own, which python3-websockets installs into, not whichever python3 is first on PATH.
@@ -53,7 +53,10 @@ void TestReadmeClient::pythonClientShowsTheRide()
     client.write(blocks.first().toUtf8());
     client.close();
 
-    XDesktop desk;
+    // The card is all this looks at.
+    XDesktop::Options options;
+    options.tray = XDesktop::Tray::None;
+    XDesktop desk(options);
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
     QVERIFY2(desk.startHud(), "port 47629 is held by another program");
     QCOMPARE(desk.hud()->state(), QProcess::Running);

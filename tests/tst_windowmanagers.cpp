@@ -124,7 +124,7 @@ void TestWindowManagers::aboveEverywhere()
     // GNOME 50 ended mutter's X11 mode: that desktop is gone, not broken.
     if (name == QLatin1String("mutter") && !runHelp(name).contains(QLatin1String("--x11")))
         QSKIP("this mutter has no X11 mode (GNOME 50 and later are Wayland only)");
-    XDesktop desk({.windowManager = windowManager, .tray = false, .compositor = compositor});
+    XDesktop desk({.windowManager = windowManager, .tray = XDesktop::Tray::None, .compositor = compositor});
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
 
     // The training application has the focus when the ride starts.
@@ -194,7 +194,7 @@ void TestWindowManagers::twoWindowsWithTheRuleNeverFight()
 {
     // With no window manager nothing redirects a raise: the xterms' own
     // windows go over the three unmanaged ones at once.
-    XDesktop desk({.windowManager = QString(), .tray = false, .compositor = false});
+    XDesktop desk({.windowManager = QString(), .tray = XDesktop::Tray::None, .compositor = false});
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
     const QString peer = QStringLiteral(BRISOLO_BUILD_DIR) + QStringLiteral("/tests/overlay_peer");
     QProcess* a = desk.spawn(peer, {"100", "100"});

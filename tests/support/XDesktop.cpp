@@ -1,6 +1,7 @@
 #include "XDesktop.h"
 
 #include "Leftovers.h"
+#include "StatusNotifierHost.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
 #include <QColor>
@@ -76,6 +78,9 @@ XDesktop::XDesktop(const Options& options)
             f.write("# i3 config file (v4)\nfont pango:monospace 8\n");
         wm << QStringLiteral("-c") << config;
     }
+    tray_ = options.tray;
+    if (tray_ == Tray::Release)
+        tray_ = QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ? Tray::StatusNotifier : Tray::XEmbed;
     // These read their settings over a session bus, and without one xfwm4
     // never starts; the test's environment has none of its own. The bus is
     // ours, not dbus-run-session's, so that it ends with the desktop.
@@ -86,6 +91,21 @@ XDesktop::XDesktop(const Options& options)
             return;
         }
         managerEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    }
+    // Qt's tray icon looks for the watcher once, as the program starts: it is
+    // on the program's bus before the program is.
+    if (tray_ == Tray::StatusNotifier) {
+        const QString bus = startSessionBus();
+        if (bus.isEmpty()) {
+            error_ = QStringLiteral("dbus-daemon did not start");
+            return;
+        }
+        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        sni_ = std::make_unique<StatusNotifierHost>(bus);
+        if (!sni_->ok()) {
+            error_ = QStringLiteral("the StatusNotifierItem watcher did not start: ") + sni_->error();
+            return;
+        }
     }
     if (!wm.isEmpty()) {
         QProcess* manager = spawn(wm.takeFirst(), wm, managerEnv);
@@ -114,7 +134,7 @@ XDesktop::XDesktop(const Options& options)
     const QString wallpaper = runtime_.path() + QStringLiteral("/wallpaper.png");
     run("convert", {"-size", "1280x800", "xc:" + kWallpaper.name(), wallpaper});
     run("feh", {"--no-fehbg", "--bg-fill", wallpaper});
-    if (options.tray) {
+    if (tray_ == Tray::XEmbed) {
         spawn(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                                          "--height", "28", "--SetDockType", "true", "--SetPartialStrut", "true",
                                          "--transparent", "false", "--tint", "0x303030"});
@@ -136,6 +156,7 @@ XDesktop::XDesktop(const Options& options)
 
 XDesktop::~XDesktop()
 {
+    sni_.reset();
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         stop(it->get());
     // What those started on their own (services the session bus activated,
@@ -146,6 +167,8 @@ XDesktop::~XDesktop()
 
 QString XDesktop::startSessionBus()
 {
+    if (!bus_.isEmpty())
+        return bus_;
     QProcess* bus = spawn(QStringLiteral("dbus-daemon"),
                           {"--session", "--nofork", "--nosyslog", "--print-address=1",
                            "--address=unix:path=" + runtime_.path() + "/bus"});
@@ -157,7 +180,8 @@ QString XDesktop::startSessionBus()
             return address.contains('\n') || bus->state() == QProcess::NotRunning;
         },
         10000);
-    return QString::fromLatin1(address.trimmed());
+    bus_ = QString::fromLatin1(address.trimmed());
+    return bus_;
 }
 
 QString XDesktop::settingsFile() const { return config_.path() + QStringLiteral("/brisolo-hud/settings.json"); }
@@ -279,6 +303,26 @@ std::optional<XWindow> XDesktop::trayIcon() const
         if (w.role != QLatin1String("hud") && w.frame.width() <= 80 && w.frame.height() <= 80)
             return w;
     return std::nullopt;
+}
+
+bool XDesktop::trayItemUp() const
+{
+    if (sni_)
+        return hud_ && sni_->itemOf(hud_->processId()).has_value();
+    return trayIcon().has_value();
+}
+
+bool XDesktop::releaseOffers(const QString& package)
+{
+    QProcess apt;
+    apt.start(QStringLiteral("apt-cache"), {QStringLiteral("policy"), package});
+    if (!apt.waitForFinished(30000)) {
+        apt.kill();
+        apt.waitForFinished(2000);
+    }
+    static const QRegularExpression candidate(QStringLiteral(R"(^\s*Candidate: [^(])"),
+                                              QRegularExpression::MultilineOption);
+    return candidate.match(QString::fromLocal8Bit(apt.readAllStandardOutput())).hasMatch();
 }
 
 QRect XDesktop::workArea() const

@@ -1,6 +1,7 @@
 // A throwaway X desktop for end-to-end tests: Xvfb on a free display, a real
-// window manager, optionally an XEmbed tray and a compositor, and the real
-// brisolo-hud program. Everything it starts is killed when it goes.
+// window manager, optionally a tray (XEmbed or StatusNotifierItem) and a
+// compositor, and the real brisolo-hud program. Everything it starts is
+// killed when it goes.
 #pragma once
 
 #include <QColor>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class StatusNotifierHost;
+
 struct XWindow {
     quint64 id = 0;
     QRect frame; // root coordinates
@@ -24,12 +27,25 @@ struct XWindow {
 
 class XDesktop {
 public:
+    enum class Tray {
+        // None of its own (the window manager may bring one: IceWM does).
+        None,
+        // trayer (an XEmbed tray) where it is installed, else the
+        // StatusNotifierItem watcher: what the release offers, as the tests'
+        // checks of their tools fail where it packages trayer and it is missing.
+        Release,
+        XEmbed,
+        // A watcher and host on a session bus of the desktop's own, which the
+        // program is given.
+        StatusNotifier,
+    };
+
     struct Options {
         // The program and its arguments: openbox, icewm, fluxbox, i3,
         // "xfwm4 --compositor=on", mutter or kwin_x11 (the last two get the
         // session bus and flags they need); empty for none at all.
         QString windowManager = QStringLiteral("openbox");
-        bool tray = true;
+        Tray tray = Tray::Release;
         // Starts xcompmgr; leave it off for window managers that composite.
         bool compositor = true;
     };
@@ -41,6 +57,11 @@ public:
     bool ok() const { return error_.isEmpty(); }
     QString error() const { return error_; }
     QString display() const { return display_; }
+    // What Options::tray came to.
+    Tray tray() const { return tray_; }
+    // Whether this release has a package of that name to install (apt's
+    // candidate): what a missing tool may be excused by.
+    static bool releaseOffers(const QString& package);
 
     // The environment the program and the X tools run with: this display,
     // private settings and runtime folders, no Wayland, no session bus.
@@ -69,8 +90,13 @@ public:
     std::optional<XWindow> hudPanel() const;
     // An open popup menu of the program, if any.
     std::optional<XWindow> popupMenu() const;
-    // The program's tray icon, embedded in the tray.
+    // The program's tray icon, embedded in an XEmbed tray.
     std::optional<XWindow> trayIcon() const;
+    // The watcher and host of a StatusNotifier tray; null for the others.
+    const StatusNotifierHost* statusNotifierHost() const { return sni_.get(); }
+    // The program's tray item is there, in whichever tray the desktop has:
+    // taken as the program being up and idle.
+    bool trayItemUp() const;
 
     // _NET_WORKAREA of the first desktop.
     QRect workArea() const;
@@ -84,15 +110,19 @@ public:
 
 private:
     QProcess* spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env);
-    // A session bus of this desktop's own; its address, empty on failure.
+    // A session bus of this desktop's own, started on the first call; its
+    // address, empty on failure.
     QString startSessionBus();
     bool waitFor(const std::function<bool()>& ready, int ms) const;
 
     QString error_;
     QString display_;
+    Tray tray_ = Tray::None;
+    QString bus_;
     QTemporaryDir config_;
     QTemporaryDir runtime_;
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     QProcess* hud_ = nullptr;
+    std::unique_ptr<StatusNotifierHost> sni_;
 };
