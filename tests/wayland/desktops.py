@@ -374,6 +374,9 @@ class GnomeShell(Compositor):
         with open(keyfile, "w") as f:
             # A key GNOME no longer has (51) is left alone.
             f.write("[org/gnome/mutter]\nexperimental-features=%r\n" % features)
+            # No banners: run as root, it shows one ("Logged in as a privileged
+            # user") over the top of the screen.
+            f.write("[org/gnome/desktop/notifications]\nshow-banners=false\n")
         # Where nothing made it at boot (a fresh /tmp), mutter will not make
         # it: made as systemd-tmpfiles makes it.
         if not os.path.isdir("/tmp/.X11-unix"):
@@ -495,7 +498,8 @@ class GnomeShell(Compositor):
         wait_for(overview_left, 20)
 
     def native_screenshot(self, path):
-        """The whole screen at the output's own resolution."""
+        """The whole screen. At a fractional scale GNOME renders it at the next
+        whole scale: its framebuffer at 1.5, enlarged ×4/3."""
         try:
             ok, _ = self.bus_call(self.bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                                   "org.gnome.Shell.Screenshot", "Screenshot", "(bbs)", (False, False, path))
@@ -505,13 +509,11 @@ class GnomeShell(Compositor):
             return False
 
     def screenshot(self, path):
-        """In the X root's pixels, where the X11 checks look (at 1.5 with native
-        scaling the X root is at 2: the shot is enlarged to it)."""
+        """In the X root's pixels, where the X11 checks look, and opaque: X11
+        windows' pixels come with whatever alpha they had."""
         if not self.native_screenshot(path):
             return False
-        size = "%dx%d" % self.x_root
-        if subprocess.run(["identify", "-format", "%wx%h", path], capture_output=True, text=True).stdout != size:
-            subprocess.run(["convert", path, "-resize", size + "!", path], check=True)
+        subprocess.run(["convert", path, "-alpha", "off", "-resize", "%dx%d!" % self.x_root, path], check=True)
         return True
 
     def switch_workspace(self, desk):

@@ -32,11 +32,11 @@ import layer_card as lc  # noqa: E402
 
 SKIP = 77
 OLDEST = 48
-# RMSE (0..1) between the card on screen and the toolkit's drawing. Measured
-# on GNOME 48: 0.006 at 1, 0.005 at 2 (the drawing itself), 0.021 at 1.5 (the
-# drawing at 2, reduced); an X11 card drawn at 1 and enlarged ×1.5 by GNOME
-# (fractional scaling without native scaling) is 0.040.
-MOST_RMSE = {1: 0.012, 2: 0.012, 1.5: 0.03}
+# RMSE (0..1) between the card on screen and the toolkit's drawing at the
+# scale Qt drew at, scaled as GNOME scales it. Measured on GNOME 48: 0.006 at
+# 1, 0.005 at 2 and at 1.5; at 1.5 the drawing at 2 unscaled is 0.026 from
+# what GNOME shows.
+MOST_RMSE = 0.012
 
 
 def offered_version():
@@ -46,15 +46,25 @@ def offered_version():
     return int(m.group(1)) if m else None
 
 
-def reduced(reference, factor, out):
-    """The drawing as GNOME shows an X11 window whose pixels it scales by
-    factor: as a texture sampled bilinearly at each output pixel's centre."""
-    if abs(factor - 1) < 1e-6:
-        shutil.copy(reference, out)
-    else:
-        subprocess.run(["convert", reference, "-filter", "Triangle", "-interpolate", "bilinear",
-                        "-interpolative-resize", "%g%%" % (factor * 100), out], check=True)
+def resized(image, size, out):
+    """The picture at size (w, h) as a texture sampled bilinearly at each
+    output pixel's centre: how GNOME scales a window's pixels and its own
+    framebuffer. Measured: GNOME 48's screenshot of the card at 1.5 is within
+    RMSE 0.005 of the drawing at 2 reduced ×0.75 and enlarged ×4/3 this way;
+    the drawing at 2 unchanged is 0.026 from it."""
+    subprocess.run(["convert", image, "-alpha", "off", "-virtual-pixel", "edge", "-filter", "Point", "-interpolate",
+                    "Bilinear", "-distort", "Resize", "%dx%d!" % size, out], check=True)
     return out
+
+
+def shot(comp, work, name):
+    path = os.path.join(work, name + ".png")
+    return path if comp.native_screenshot(path) and os.path.exists(path) else None
+
+
+def image_size(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True).stdout.split()
+    return int(out[0]), int(out[1])
 
 
 def crisp(comp, build, work):
@@ -87,30 +97,43 @@ def crisp(comp, build, work):
         logical = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "logical.png"))
         x_scale = comp.x_root[0] / d.WIDTH
         notes.append("Xft.dpi %d, X root %dx%d" % (comp.xft_dpi, *comp.x_root))
-        # The card at its size: the window is the card at the X root's scale.
+        # Full size: the window is the card at the X root's scale.
         x, y, w, h = desk.hud_panel()["frame"]
         drawn = w / logical[0]
         if abs(drawn - x_scale) > 0.01 or abs(h / logical[1] - x_scale) > 0.01:
             failures.append("the card's window is %dx%d on an X root at %g: %dx%d is its size there"
                             % (w, h, x_scale, logical[0] * x_scale, logical[1] * x_scale))
-        reference = os.path.join(work, "drawn.png")
-        lc.draw_reference(build, work, drawn, d.NATIVE_BG, reference)
-        factor = comp.scale / x_scale
-        expected = reduced(reference, factor, os.path.join(work, "reference.png"))
+        drawing = os.path.join(work, "drawing.png")
+        lc.draw_reference(build, work, drawn, d.NATIVE_BG, drawing)
+        # On the monitor: the X11 window's pixels scaled by scale / X root's
+        # scale; in the screenshot, that at the screenshot's scale.
+        shown = comp.scale / x_scale
+        first = shot(comp, work, "first")
+        shot_scale = image_size(first)[0] / d.WIDTH if first else comp.scale
+        expected = drawing
+        if abs(shown - 1) > 1e-6:
+            expected = resized(drawing, (round(w * shown), round(h * shown)), os.path.join(work, "on-monitor.png"))
+        if abs(shot_scale - comp.scale) > 1e-6:
+            expected = resized(expected, (round(w * shot_scale / x_scale), round(h * shot_scale / x_scale)),
+                               os.path.join(work, "in-screenshot.png"))
         best = [1.0, None]
 
         def looks_drawn():
-            path = lc.shot(comp, desk, "card")
+            path = shot(comp, work, "card")
             if not path:
                 return False
-            cropped = lc.crop(path, (x, y, w, h), factor, os.path.join(work, "card-crop.png"))
+            cropped = lc.crop(path, (x, y, w, h), shot_scale / x_scale, os.path.join(work, "card-crop.png"))
             best[:] = [lc.rmse(expected, cropped), path]
-            return best[0] <= MOST_RMSE[comp.scale]
+            return best[0] <= MOST_RMSE
+        how = "the toolkit's drawing at %g" % drawn
+        if abs(shown - 1) > 1e-6:
+            how += ", shown \u00d7%g" % shown
+        if abs(shot_scale - comp.scale) > 1e-6:
+            how += " (the screenshot at %g)" % shot_scale
         if not d.wait_for(looks_drawn, 15, 0.5):
-            failures.append("the card on screen differs from the toolkit's drawing at %g%s: RMSE %.4f (at most "
-                            "%.3f; %s)" % (drawn, ", reduced ×%g" % factor if factor != 1 else "", best[0],
-                                           MOST_RMSE[comp.scale], best[1]))
-        notes.append("drawn at %g%s, RMSE %.4f" % (drawn, ", shown ×%g" % factor if factor != 1 else "", best[0]))
+            failures.append("the card on screen differs from %s: RMSE %.4f (at most %.3f; %s)"
+                            % (how, best[0], MOST_RMSE, best[1]))
+        notes.append("%s: RMSE %.4f" % (how, best[0]))
         return failures, notes
     finally:
         feed.stop.set()
@@ -170,7 +193,8 @@ def main(argv):
         seconds = time.monotonic() - t0
         if failures:
             failed = True
-            print("FAIL GNOME %d at scale %g (%d s; files in %s):" % (version, scale, seconds, work))
+            print("FAIL GNOME %d at scale %g (%d s; %s; files in %s):"
+                  % (version, scale, seconds, "; ".join(notes), work))
             for f in failures:
                 print("  - " + f)
         else:
