@@ -8,6 +8,7 @@ the card on the compositors' overlay layer."""
 
 import fcntl
 import glob
+import math
 import os
 import pwd
 import re
@@ -466,12 +467,27 @@ class GnomeShell(Compositor):
             out = subprocess.run(["xrdb", "-query"], env=x_env, capture_output=True, text=True).stdout
             m = re.search(r"^Xft\.dpi:\s*(\d+)", out, re.M)
             return int(m.group(1)) if m else None
-        self.xft_dpi = wait_for(dpi, 15)
-        info = subprocess.run(["xwininfo", "-root"], env=x_env, capture_output=True, text=True).stdout
-        size = [re.search(r"^\s*%s:\s+(\d+)" % k, info, re.M) for k in ("Width", "Height")]
-        if all(size):
-            self.x_root = tuple(int(m.group(1)) for m in size)
+
+        def root():
+            info = subprocess.run(["xwininfo", "-root"], env=x_env, capture_output=True, text=True).stdout
+            size = [re.search(r"^\s*%s:\s+(\d+)" % k, info, re.M) for k in ("Width", "Height")]
+            return tuple(int(m.group(1)) for m in size) if all(size) else None
+
+        # The daemon may first set what it had before it learnt the scale: wait
+        # for what a session at this scale has, and keep what it came to.
+        x_scale = self.x11_scale()
+        wait_for(lambda: root() == (WIDTH * x_scale, HEIGHT * x_scale) and dpi() == 96 * x_scale, 15)
+        self.x_root = root() or self.x_root
+        self.xft_dpi = dpi()
         return self.xft_dpi is not None
+
+    def x11_scale(self):
+        """The scale of X11 windows' pixels in a session at this scale: the
+        output's at whole scales; with native scaling the next whole one up
+        (GNOME reduces them to the output's); without, 1 (enlarged)."""
+        if self.scale == int(self.scale):
+            return int(self.scale)
+        return math.ceil(self.scale) if self.native_scaling else 1
 
     def stop(self):
         for p in self.helpers:
@@ -758,7 +774,12 @@ def card_on_top(desk, name, cover_ok):
     cover_ok(rgb) says the covering window is really there, in every spot."""
     last = None
     end = time.monotonic() + 5
-    while time.monotonic() < end:
+    # Three looks at least: a screenshot of headless GNOME at 2560x1600, drawn
+    # in software, took 2-5 s on a busy machine, and the first one after a
+    # window went full-screen mostly still showed it as it was.
+    looks = 0
+    while time.monotonic() < end or looks < 3:
+        looks += 1
         hud = desk.hud_panel()
         path = desk.shot(name)
         if hud and path:
