@@ -339,7 +339,7 @@ class GnomeShell(Compositor):
     native scaling (GNOME 50 on: the default); without native scaling X11
     windows are drawn at 1 and enlarged."""
     name = "gnome-shell"
-    shot_method = "org.gnome.Shell.Screenshot D-Bus, called under the org.gnome.Screenshot name"
+    shot_method = "org.gnome.Shell.Screenshot D-Bus, called under the org.gnome.SettingsDaemon.MediaKeys name"
     workspace_method = "wmctrl -s 1 (dynamic workspaces: the empty second one)"
 
     def __init__(self, work, scale=1, native_scaling=True):
@@ -410,9 +410,10 @@ class GnomeShell(Compositor):
         self.env = dict(DISPLAY=xw[0], XAUTHORITY=xw[1], DBUS_SESSION_BUS_ADDRESS=session["DBUS_SESSION_BUS_ADDRESS"],
                         WAYLAND_DISPLAY=os.path.join(self.runtime, "wayland-brisolo"))
         self.bus = self.gio_bus()
-        # The shell answers screenshot calls only from a few well-known names.
+        # The shell answers screenshot calls only from a few well-known names;
+        # of those GNOME 51 still has, the media keys' (this session has none).
         self.bus_call(self.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                      "RequestName", "(su)", ("org.gnome.Screenshot", 4))
+                      "RequestName", "(su)", ("org.gnome.SettingsDaemon.MediaKeys", 4))
         if not wait_for(lambda: self.shell_up(), 30):
             return False
         if self.scale != 1 and not self.apply_scale():
