@@ -33,9 +33,10 @@ import layer_card as lc  # noqa: E402
 SKIP = 77
 OLDEST = 48
 # RMSE (0..1) between the card on screen and the toolkit's drawing at the
-# scale Qt drew at, scaled as GNOME scales it. Measured on GNOME 48: 0.006 at
-# 1, 0.005 at 2 and at 1.5; at 1.5 the drawing at 2 unscaled is 0.026 from
-# what GNOME shows.
+# scale Qt drew at, scaled as GNOME scales it. Measured at 1, 2 and 1.5: GNOME
+# 48 0.0059, 0.0040, 0.0036; GNOME 51 0.0068, 0.0046, 0.0037. At 1.5 the
+# drawing at 2 unscaled is 0.026 from what GNOME shows. (The card's corner,
+# layer_card.ORIGIN, puts it on whole pixels at 1.5 too.)
 MOST_RMSE = 0.012
 
 
