@@ -36,6 +36,10 @@ test_packages=(
 # What the tests use where the release has it; without it they use what it has
 # instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus).
 test_packages_where_offered=(trayer)
+# The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
+# where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
+# windows natively at fractional scales; on older ones the test is skipped.
+test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon)
 
 fail() {
   echo "setup: $*" >&2
@@ -56,12 +60,21 @@ offered() {
   apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'
 }
 
-optional=()
+# gnome_48_offered: whether this release's package lists offer mutter 48 or newer.
+gnome_48_offered() {
+  local version
+  version=$(apt-cache policy mutter 2>/dev/null | sed -n 's/^ *Candidate: \([^(].*\)/\1/p')
+  [ -n "$version" ] && dpkg --compare-versions "$version" ge 48
+}
+
+optional=() gnome=()
 case "${1:-}" in
   "") packages=("${run_packages[@]}") ;;
   --tests)
     packages=("${run_packages[@]}" "${test_packages[@]}")
     optional=("${test_packages_where_offered[@]}")
+    ! gnome_48_offered || gnome=("${test_packages_from_gnome_48[@]}")
+    packages+=("${gnome[@]}")
     ;;
   *) fail "unknown argument '$1': give none for what building and running needs, or --tests for the tests' packages too" ;;
 esac
@@ -101,6 +114,11 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   for p in "${optional[@]}"; do
     grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || missing+=("$p")
   done
+  if [ "${1:-}" = --tests ] && ((${#gnome[@]} == 0)) && gnome_48_offered; then
+    for p in "${test_packages_from_gnome_48[@]}"; do
+      grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+    done
+  fi
   echo "setup: installing packages: ${missing[*]}"
   apt install -y -qq --no-install-recommends "${missing[@]}" ||
     fail "apt-get could not install the packages ($(cause "$log" '^E: ' 'E: ')); all of its output is in $log; fix that and run again"

@@ -6,9 +6,10 @@
 #   scripts/wayland-desktops.sh sway kwin        only these (gnome, kwin, sway)
 #   BRISOLO_NO_INSTALL=1 scripts/wayland-desktops.sh   skip the package installation
 #
-# Run as root on Debian 12, after building brisolo-hud and brisolo-sim into build/
-# (or $BRISOLO_BUILD_DIR). It installs the compositors it needs (never part of
-# scripts/setup.sh: CI does not run this) and starts each one headless at 1280x800.
+# Run as root on Debian 12 or 13, after building brisolo-hud and brisolo-sim into build/
+# (or $BRISOLO_BUILD_DIR). It installs the compositors it needs and starts each one
+# headless at 1280x800 (GNOME's row, at 1, 2 and 1.5 and with the card's sharpness,
+# is also a test in CI where GNOME is 48 or newer: tests/wayland/gnome_card.py).
 # The HUD starts as in a Wayland session (WAYLAND_DISPLAY set, QT_QPA_PLATFORM unset),
 # fed by brisolo-sim; then, as in the X11 table: a white xterm full-screen and activated
 # after it, a drag and a right click by xdotool (XTEST), a second workspace, plus a
@@ -29,7 +30,7 @@ if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends \
-    sway kwin-wayland gnome-shell xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
+    sway kwin-wayland gnome-shell gnome-settings-daemon xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
     xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
     dbus python3 python3-gi util-linux >/dev/null
 fi

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""The card under headless GNOME Shell, where it is an X11 window through
+XWayland (GNOME has no overlay layer), with GNOME's settings daemon setting
+Xft.dpi as in a session: at scale 1, at 2, and at 1.5 with XWayland's native
+scaling. Qt draws the card at the X root's scale, full size, and GNOME shows
+the toolkit's drawing at that scale, reduced as it reduces X11 windows (at
+1.5 the X root is at 2: ×0.75). Then, on the same desktop, the X11 checks of
+desktops.py: above a focused full-screen X11 window and a native one, on every
+workspace, the focus never taken, a drag, the menu.
+
+  gnome_card.py BUILD_DIR [1 2 1.5]
+
+Run as root. GNOME Shell 48 or newer: fractional scales need XWayland's native
+scaling, which older GNOME lacks (Debian 12 has 43); there it exits 77,
+skipped. Where the release offers 48 or newer and it is not installed, that is
+a failure (scripts/setup.sh --tests installs it). Exit status 0 when every
+row passes; each failure is printed with what was seen, and its work folder
+kept."""
+
+import fcntl
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktops as d  # noqa: E402
+import layer_card as lc  # noqa: E402
+
+SKIP = 77
+OLDEST = 48
+# RMSE (0..1) between the card on screen and the toolkit's drawing at the
+# scale Qt drew at, scaled as GNOME scales it. Measured at 1, 2 and 1.5: GNOME
+# 48 0.0059, 0.0040, 0.0036; GNOME 51 0.0068, 0.0046, 0.0037. At 1.5 the
+# drawing at 2 unscaled is 0.026 from what GNOME shows. (The card's corner,
+# layer_card.ORIGIN, puts it on whole pixels at 1.5 too.)
+MOST_RMSE = 0.012
+
+
+def offered_version():
+    """The major version of GNOME Shell this release's package lists offer."""
+    out = subprocess.run(["apt-cache", "policy", "gnome-shell"], capture_output=True, text=True).stdout
+    m = re.search(r"Candidate:\s*(?:\d+:)?(\d+)\.", out)
+    return int(m.group(1)) if m else None
+
+
+def resized(image, size, out):
+    """The picture at size (w, h) as a texture sampled bilinearly at each
+    output pixel's centre: how GNOME scales a window's pixels and its own
+    framebuffer. Measured: GNOME 48's screenshot of the card at 1.5 is within
+    RMSE 0.005 of the drawing at 2 reduced ×0.75 and enlarged ×4/3 this way;
+    the drawing at 2 unchanged is 0.026 from it."""
+    subprocess.run(["convert", image, "-alpha", "off", "-virtual-pixel", "edge", "-filter", "Point", "-interpolate",
+                    "Bilinear", "-distort", "Resize", "%dx%d!" % size, out], check=True)
+    return out
+
+
+def shot(comp, work, name):
+    path = os.path.join(work, name + ".png")
+    return path if comp.native_screenshot(path) and os.path.exists(path) else None
+
+
+def image_size(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True).stdout.split()
+    return int(out[0]), int(out[1])
+
+
+def crisp(comp, build, work):
+    """The card over a native full-screen window, against the drawing."""
+    failures, notes = [], []
+    desk = d.Desk(comp, work)
+    feed = lc.Feed()
+    lock = open(d.PORT_LOCK, "w")
+    try:
+        comp.prepare(desk)
+        home = lc.hud_home(work)
+        native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
+        native_env.pop("DISPLAY", None)
+        desk.spawn(["/usr/bin/python3", "-c", d.NATIVE_WINDOW], env=native_env, log_name="native.log")
+
+        def native_shown():
+            path = lc.shot(comp, desk, "native")
+            return path and all(c and d.native_bg(c) for c in d.cover_colours(path))
+        if not d.wait_for(native_shown, 10, 0.3):
+            failures.append("the native full-screen window did not cover the screen")
+
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not d.wait_for(d.port_free, 30):
+            return failures + ["port 47629 stayed busy"], notes
+        lc.start_hud(desk, build, work, home)
+        feed.start()
+        if not d.wait_for(desk.hud_panel, 15):
+            return failures + ["the HUD did not show"], notes
+
+        logical = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "logical.png"))
+        x_scale = comp.x_root[0] / d.WIDTH
+        notes.append("Xft.dpi %d, X root %dx%d" % (comp.xft_dpi, *comp.x_root))
+        if abs(x_scale - comp.x11_scale()) > 0.01:
+            failures.append("the X root is at %g, not %g: X11 windows are not drawn at the scale a session "
+                            "at %g draws them" % (x_scale, comp.x11_scale(), comp.scale))
+        # Full size: the window is the card at the X root's scale.
+        x, y, w, h = desk.hud_panel()["frame"]
+        drawn = w / logical[0]
+        if abs(drawn - x_scale) > 0.01 or abs(h / logical[1] - x_scale) > 0.01:
+            failures.append("the card's window is %dx%d on an X root at %g: %dx%d is its size there"
+                            % (w, h, x_scale, logical[0] * x_scale, logical[1] * x_scale))
+        drawing = os.path.join(work, "drawing.png")
+        lc.draw_reference(build, work, drawn, d.NATIVE_BG, drawing)
+        # On the monitor: the X11 window's pixels scaled by scale / X root's
+        # scale; in the screenshot, that at the screenshot's scale.
+        shown = comp.scale / x_scale
+        first = shot(comp, work, "first")
+        shot_scale = image_size(first)[0] / d.WIDTH if first else comp.scale
+        expected = drawing
+        if abs(shown - 1) > 1e-6:
+            expected = resized(drawing, (round(w * shown), round(h * shown)), os.path.join(work, "on-monitor.png"))
+        if abs(shot_scale - comp.scale) > 1e-6:
+            expected = resized(expected, (round(w * shot_scale / x_scale), round(h * shot_scale / x_scale)),
+                               os.path.join(work, "in-screenshot.png"))
+        best = [1.0, None]
+
+        def looks_drawn():
+            path = shot(comp, work, "card")
+            if not path:
+                return False
+            cropped = lc.crop(path, (x, y, w, h), shot_scale / x_scale, os.path.join(work, "card-crop.png"))
+            best[:] = [lc.rmse(expected, cropped), path]
+            return best[0] <= MOST_RMSE
+        how = "the toolkit's drawing at %g" % drawn
+        if abs(shown - 1) > 1e-6:
+            how += ", shown \u00d7%g" % shown
+        if abs(shot_scale - comp.scale) > 1e-6:
+            how += " (the screenshot at %g)" % shot_scale
+        if not d.wait_for(looks_drawn, 15, 0.5):
+            failures.append("the card on screen differs from %s: RMSE %.4f (at most %.3f; %s)"
+                            % (how, best[0], MOST_RMSE, best[1]))
+        notes.append("%s: RMSE %.4f" % (how, best[0]))
+        return failures, notes
+    finally:
+        feed.stop.set()
+        desk.close()
+        fcntl.flock(lock, fcntl.LOCK_UN)
+        lock.close()
+
+
+def row(scale, build):
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-gnome-%g-" % scale)
+    comp = d.GnomeShell(work, scale)
+    try:
+        if not comp.start():
+            return ["GNOME Shell did not start at %g: %s" % (scale, comp.tail())], work, notes
+        failures, notes = crisp(comp, build, work)
+        checks = os.path.join(work, "checks")
+        os.makedirs(checks)
+        found = d.check(comp, checks)
+        columns = ("above", "native", "workspace", "focus", "drag", "menu")
+        for k in columns:
+            if found[k] not in ("yes", "never taken"):
+                failures.append("%s: %s" % (k, found[k]))
+        if any(found[k] not in ("yes", "never taken") for k in columns):
+            failures += found["notes"]
+        return failures, work, notes
+    finally:
+        comp.stop()
+
+
+def main(argv):
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    version = d.GnomeShell.version()
+    if version is None:
+        offered = offered_version()
+        if offered is not None and offered >= OLDEST:
+            print("FAIL gnome-shell is not installed, and this release offers GNOME %d: "
+                  "scripts/setup.sh --tests installs it" % offered)
+            return 1
+        print("skipped: this release's GNOME Shell (%s) is older than %d: no XWayland native scaling"
+              % (offered or "none", OLDEST))
+        return SKIP
+    if version < OLDEST:
+        print("skipped: GNOME %d has no XWayland native scaling" % version)
+        return SKIP
+    build = os.path.abspath(argv[0])
+    d.BUILD = build
+    d.SHOTS = os.path.join(build, "wayland-desktops")
+    os.makedirs(d.SHOTS, exist_ok=True)
+    failed = False
+    for scale in [float(s) for s in argv[1:]] or [1, 2, 1.5]:
+        scale = int(scale) if scale == int(scale) else scale
+        t0 = time.monotonic()
+        failures, work, notes = row(scale, build)
+        seconds = time.monotonic() - t0
+        if failures:
+            failed = True
+            print("FAIL GNOME %d at scale %g (%d s; %s; files in %s):"
+                  % (version, scale, seconds, "; ".join(notes), work))
+            for f in failures:
+                print("  - " + f)
+        else:
+            print("PASS GNOME %d at scale %g (%d s; %s)" % (version, scale, seconds, "; ".join(notes)))
+            if not os.environ.get("BRISOLO_KEEP_FILES"):
+                shutil.rmtree(work, ignore_errors=True)
+        sys.stdout.flush()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
