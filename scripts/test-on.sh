@@ -79,6 +79,8 @@ exec unshare --mount --propagation private --fork env TREE="$tree" INSIDE="$insi
   mount --rbind /sys "$TREE/sys"
   mount --rbind /dev "$TREE/dev"
   mount -t tmpfs -o mode=1777 tmpfs "$TREE/tmp"
+  # As a booted system has it; mutter will not make it.
+  mkdir -m 1777 "$TREE/tmp/.X11-unix"
   mount -t tmpfs -o mode=0755 tmpfs "$TREE/run"
   mkdir -p "$TREE/.old-root"
   cd "$TREE"
