@@ -149,7 +149,8 @@ void TestHostile::badFramesCloseThatConnection_data()
 {
     // The attacker sends `frames`. closeCode 0: the connection reads on, a
     // valid message from the attacker follows, and `delivered` is what came
-    // through. Otherwise the listener closes with that code.
+    // through. Otherwise the listener closes with that code and reads no
+    // further: a valid message sent right behind the frames never comes through.
     QTest::addColumn<QList<Frame>>("frames");
     QTest::addColumn<int>("closeCode");
     QTest::addColumn<QList<qint64>>("delivered");
@@ -173,6 +174,9 @@ void TestHostile::badFramesCloseThatConnection_data()
     QTest::newRow("ping of 126 bytes") << QList<Frame> {{ping, true, 0, true, QByteArray(126, 'p'), {}}} << 1002
                                        << QList<qint64> {};
     QTest::newRow("fragmented ping") << QList<Frame> {{ping, false, 0, true, "p", {}}} << 1002 << QList<qint64> {};
+    QTest::newRow("header one byte over the cap")
+        << QList<Frame> {{rawpeer::kBinary, true, 0, true, {}, quint64(Server::kMaxMessageBytes + 1)}} << 1009
+        << QList<qint64> {};
     QTest::newRow("header claiming 2^63-1 bytes")
         << QList<Frame> {{rawpeer::kBinary, true, 0, true, {}, quint64(INT64_MAX)}} << 1009 << QList<qint64> {};
     QTest::newRow("header claiming 2^63 bytes")
@@ -196,6 +200,7 @@ void TestHostile::badFramesCloseThatConnection()
         attacker.write(rawpeer::encode(f));
 
     if (closeCode != 0) {
+        attacker.write(rawpeer::encode({rawpeer::kText, true, 0, true, powerMessage(3), {}}));
         QVERIFY(attacker.waitForDisconnected(kWait));
         QCOMPARE(attacker.closeCode().value_or(0), closeCode);
         QTRY_VERIFY_WITH_TIMEOUT(feed.onlyWitnessLeft(), kWait);

@@ -79,11 +79,52 @@ void Server::accept()
 #else
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
 #endif
+        endAfterCloseFrame(socket);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
     }
+}
+
+void Server::endAfterCloseFrame(QWebSocket* socket)
+{
+    // When a peer breaks the protocol (a frame over the cap, reserved bits,
+    // text that is not UTF-8...), Qt sends its close frame; Qt 6.4 and 6.8
+    // then close the TCP connection at once. Qt 6.11 instead waits up to 3 s
+    // for the peer's own close frame and reads on meanwhile, taking the bytes
+    // behind the refused header as frames: the rest of a huge payload becomes
+    // an error, another close and another timer every few bytes, for as long
+    // as it flows, and a message behind the refused frame is still delivered.
+    // So the connection ends here, as older Qt ended it: Qt emits
+    // aboutToClose once its close frame is written, and closing the TCP
+    // socket drops what it has not read yet while the close frame still goes out.
+    QTcpSocket* transport = transportOf(socket);
+    if (!transport)
+        return;
+    connect(
+        socket, &QWebSocket::aboutToClose, transport,
+        [socket, transport] {
+            // The signal also passes on the TCP socket's own closing (the peer
+            // left, or it was aborted); no close frame went out then, and the
+            // socket is closing already. A peer's normal close needs nothing
+            // either: Qt closes the TCP socket after answering it.
+            if (socket->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+                transport->close();
+        },
+        // Closing the TCP socket passes on aboutToClose again.
+        Qt::SingleShotConnection);
+}
+
+QTcpSocket* Server::transportOf(const QWebSocket* socket) const
+{
+    // The TCP listener keeps its connections as its children; the WebSocket
+    // does not say which one it took over, but the peer tells them apart.
+    const QString peer = peerOf(socket);
+    for (QTcpSocket* transport : tcp_->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        if (transport->state() == QAbstractSocket::ConnectedState && peerOf(transport) == peer)
+            return transport;
+    return nullptr;
 }
 
 void Server::limitUnread(QTcpSocket* transport)

@@ -47,6 +47,10 @@ private:
     void connectTcp();
     // A WebSocket is open.
     void accept();
+    // Ends the connection once Qt has sent its close frame on it.
+    void endAfterCloseFrame(QWebSocket* socket);
+    // The TCP connection under an open WebSocket, or null once it has ended.
+    QTcpSocket* transportOf(const QWebSocket* socket) const;
     void limitUnread(QTcpSocket* transport);
     // Closes a connection that has not become a WebSocket in time.
     void limitHandshake(QTcpSocket* transport);
