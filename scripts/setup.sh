@@ -26,8 +26,9 @@ test_packages=(
   # the card on Wayland compositors' overlay layer: headless sway and KWin with XWayland, their
   # screenshots, a native full-screen window (GTK) and xhost to let the tests into sway's XWayland
   sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils
-  # the package and the distribution's own checks of it; unshare for the offline first run
-  dpkg-dev file appstream desktop-file-utils lintian man-db util-linux
+  # the package and the distribution's own checks of it; unshare for the offline first run and
+  # ip for the loopback of the network the tests get in another release's tree
+  dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2
   # the other Debian releases the tests run on, each in a tree made from the archive
   mmdebstrap
   # sanitizers and fuzzing (the name without a version is the release's own clang's runtime)

@@ -66,7 +66,10 @@ find "$tree$src" -mindepth 1 -maxdepth 1 ! -name 'build-*' -exec rm -rf {} +
 } | tar --null -T - -cf - | tar -xf - -C "$tree$src"
 cp /etc/resolv.conf "$tree/etc/resolv.conf"
 
-inside="cd $src && exec ./scripts/test.sh --here"
+# The packages with the network; the tests in a network of their own, as the
+# tree shares this machine's: the feed's port is then the tree's alone, and a
+# ride fed outside never reaches a HUD tested inside.
+inside="cd $src && ./scripts/setup.sh --tests && exec unshare --net sh -c 'ip link set lo up && exec ./scripts/test.sh --here'"
 (($#)) && inside="cd $src && exec $(printf '%q ' "$@")"
 
 # A mount namespace of its own: the mounts end with it, whatever happens. The

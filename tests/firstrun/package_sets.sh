@@ -23,7 +23,7 @@ run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websocket
 test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
   xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets sway kwin-wayland xwayland
   grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils dpkg-dev file
-  appstream desktop-file-utils lintian man-db util-linux mmdebstrap clang libclang-rt-dev)
+  appstream desktop-file-utils lintian man-db util-linux iproute2 mmdebstrap clang libclang-rt-dev)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
