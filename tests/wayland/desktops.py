@@ -83,6 +83,46 @@ def descendants(pid):
     return out
 
 
+def alive(pid):
+    """Running, not a zombie waiting for its parent."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def started_under(runtime):
+    """Every process whose environment names `runtime` as XDG_RUNTIME_DIR:
+    what a desktop started, whatever session or group it moved itself to."""
+    wanted = b"XDG_RUNTIME_DIR=" + os.fsencode(runtime)
+    found = []
+    for environ in glob.glob("/proc/[0-9]*/environ"):
+        pid = int(environ.split("/")[2])
+        try:
+            with open(environ, "rb") as f:
+                if pid != os.getpid() and wanted in f.read().split(b"\0") and alive(pid):
+                    found.append(pid)
+        except OSError:
+            pass  # gone already
+    return found
+
+
+def end_all_under(runtime):
+    """Ends what started_under finds: asked first, then killed."""
+    left = started_under(runtime)
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in left:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        wait_for(lambda: not any(alive(p) for p in left), 2, 0.05)
+        left = [p for p in left if alive(p)]
+        if not left:
+            return
+
+
 def xwayland_of(pid):
     """DISPLAY and XAUTHORITY of the Xwayland a compositor started."""
     for child in descendants(pid):
@@ -127,8 +167,14 @@ class Compositor:
         return env
 
     def stop(self):
-        if self.proc is None:
-            return
+        if self.proc is not None:
+            self.end_group()
+        # What is not in the group, or left it (KWin starts its session's
+        # program in a session of its own), still carries the desktop's
+        # runtime folder.
+        end_all_under(self.runtime)
+
+    def end_group(self):
         for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 2)):
             try:
                 os.killpg(self.proc.pid, sig)
@@ -593,9 +639,9 @@ class Desk:
             return 0
 
     def white_xterm(self, geometry):
-        title = "white-%d" % (time.time() * 1000)
-        self.spawn(["xterm", "-bg", "white", "-geometry", geometry, "-title", title])
-        wid = wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title]).split(), 10)
+        # Found by its process: a window manager's frame may carry its title.
+        xterm = self.spawn(["xterm", "-bg", "white", "-geometry", geometry])
+        wid = wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)]).split(), 10)
         if not wid:
             return 0
         self.run(["xdotool", "windowactivate", "--sync", wid[0]])
