@@ -8,6 +8,7 @@ the card on the compositors' overlay layer."""
 
 import fcntl
 import glob
+import json
 import os
 import pwd
 import re
@@ -293,21 +294,47 @@ class Sway(Compositor):
 
 class KWin(Compositor):
     name = "kwin_wayland"
-    shot_method = "KWin's org.kde.kwin.Screenshot D-Bus (screenshotFullscreen)"
-    workspace_method = "wmctrl -n 4, then wmctrl -s 1"
+    shot_method = "KWin's output window on an Xvfb (its X11 windowed backend), read from the Xvfb"
+    workspace_method = "KWin's VirtualDesktopManager D-Bus: createDesktop, then current"
+    VDM = ("org.kde.KWin", "/VirtualDesktopManager", "org.freedesktop.DBus.Properties")
 
     def start(self):
+        # KWin takes its own screenshots (ScreenShot2) only when it composites
+        # with OpenGL, and KWin 6 does that only on a DRM render node, which a
+        # virtual machine or a container lacks. So it draws its output into a
+        # window on an Xvfb of the output's size in device pixels, and the
+        # Xvfb's pixels are what it shows.
+        read, write = os.pipe()
+        env = self.base_env()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0",
+             "%dx%dx24" % (round(WIDTH * self.scale), round(HEIGHT * self.scale)), "-noreset", "-nolisten", "tcp"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            return False
+        self.output_display = ":" + number
+        # Its Xwayland's socket folder, which KWin does not make.
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
         # The packaged binary carries a file capability that stops it here; a
         # copy has none and keeps the name KWin looks itself up by.
         binary = os.path.join(self.work, "bin", "kwin_wayland")
         os.makedirs(os.path.dirname(binary))
         shutil.copy(shutil.which("kwin_wayland"), binary)
         env_file = os.path.join(self.work, "session.env")
-        env = self.base_env()
-        # Screenshots and the fake pointer device are for privileged clients only.
-        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
-        self.popen(["dbus-run-session", "--", binary, "--virtual", "--xwayland", "--width", str(int(WIDTH * self.scale)),
-                    "--height", str(int(HEIGHT * self.scale)), "--scale", "%g" % self.scale,
+        # KWin 6 ignores --scale and gives an output with no physical size
+        # scale 1, unless a scale was saved for it (KWin 5 reads no such file).
+        config = os.path.join(self.work, ".config")
+        os.makedirs(config)
+        with open(os.path.join(config, "kwinoutputconfig.json"), "w") as f:
+            json.dump([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": self.scale}]},
+                       {"name": "setups", "data": []}], f)
+        # The fake pointer device is for privileged clients only.
+        env.update(XDG_CONFIG_HOME=config, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        self.popen(["dbus-run-session", "--", binary, "--x11-display", self.output_display, "--xwayland",
+                    "--width", str(WIDTH), "--height", str(HEIGHT), "--scale", "%g" % self.scale,
                     "--socket", "wayland-brisolo",
                     "sh -c 'env > %s.tmp && mv %s.tmp %s && exec sleep 100000'" % (env_file, env_file, env_file)],
                    env)
@@ -322,59 +349,35 @@ class KWin(Compositor):
         return True
 
     def screenshot(self, path):
-        try:
-            (saved,) = self.bus_call(self.bus, "org.kde.KWin", "/Screenshot", "org.kde.kwin.Screenshot",
-                                     "screenshotFullscreen", "(b)", (False,))
-            shutil.move(saved, path)
-            return True
-        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
-            log("kwin screenshot:", e)
-            return False
+        """The output at its own resolution."""
+        env = dict(self.base_env(), DISPLAY=self.output_display)
+        return subprocess.run(["import", "-window", "root", path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
 
-    def native_screenshot(self, path):
-        """The active output at its own resolution (ScreenShot2), as a PNG."""
-        from gi.repository import Gio, GLib
-        r, w = os.pipe()
-        fds = Gio.UnixFDList.new()
-        fds.append(w)
-        os.close(w)
-        try:
-            reply, _ = self.bus.call_with_unix_fd_list_sync(
-                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureActiveScreen",
-                GLib.Variant("(a{sv}h)", ({"native-resolution": GLib.Variant("b", True)}, 0)), None, 0, 10000, fds, None)
-        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
-            os.close(r)
-            log("kwin screenshot:", e)
-            return False
-        # The call's own copy of the write end stays open here: read what the
-        # picture needs rather than to the end.
-        for fd in fds.steal_fds():
-            os.close(fd)
-        meta = reply.unpack()[0]
-        want = meta["stride"] * meta["height"]
-        data = b""
-        with os.fdopen(r, "rb") as f:
-            while len(data) < want:
-                chunk = f.read(want - len(data))
-                if not chunk:
-                    break
-                data += chunk
-        raw = path + ".raw"
-        with open(raw, "wb") as f:
-            f.write(data)
-        # QImage formats 4, 5, 6: (A)RGB32 in native byte order, that is BGRA.
-        ok = subprocess.run(["convert", "-size", "%dx%d" % (meta["width"], meta["height"]), "-depth", "8",
-                             "bgra:" + raw, "-alpha", "off", path], capture_output=True).returncode == 0
-        os.remove(raw)
-        return ok
+    def desktops(self):
+        (desks,) = self.bus_call(self.bus, *self.VDM, "Get", "(ss)",
+                                 ("org.kde.KWin.VirtualDesktopManager", "desktops"))
+        return [ident for _, ident, _ in sorted(desks)]
+
+    def current_desktop(self):
+        return self.bus_call(self.bus, *self.VDM, "Get", "(ss)", ("org.kde.KWin.VirtualDesktopManager", "current"))[0]
 
     def prepare(self, desk):
         # KWin starts with one virtual desktop.
-        desk.run(["wmctrl", "-n", "4"])
-        wait_for(lambda: "= 4" in desk.run(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]), 5)
+        self.bus_call(self.bus, "org.kde.KWin", "/VirtualDesktopManager", "org.kde.KWin.VirtualDesktopManager",
+                      "createDesktop", "(us)", (1, "second"))
+        wait_for(lambda: len(self.desktops()) == 2, 5)
 
     def switch_workspace(self, desk):
-        return self.wmctrl_workspace(desk)
+        from gi.repository import GLib
+        second = self.desktops()[1:2]
+        if not second:
+            return False
+        self.bus_call(self.bus, *self.VDM, "Set", "(ssv)",
+                      ("org.kde.KWin.VirtualDesktopManager", "current", GLib.Variant("s", second[0])))
+        # X clients (the xterm opened next) learn it from the root window.
+        return wait_for(lambda: self.current_desktop() == second[0] and desk.run(
+            ["xprop", "-root", "_NET_CURRENT_DESKTOP"]).split("=")[-1].strip() == "1", 5)
 
 
 class GnomeShell(Compositor):

@@ -69,8 +69,7 @@ class Feed(threading.Thread):
 
 def shot(comp, desk, name):
     path = os.path.join(desk.work, name + ".png")
-    ok = comp.native_screenshot(path) if isinstance(comp, d.KWin) else comp.screenshot(path)
-    return path if ok and os.path.exists(path) else None
+    return path if comp.screenshot(path) and os.path.exists(path) else None
 
 
 def rmse(a, b):
