@@ -155,6 +155,9 @@ class Compositor:
         self.runtime = os.path.join(work, "run")
         os.makedirs(self.runtime, mode=0o700)
         self.env = {}  # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, session bus
+        # X11 pixels per logical unit: 1 where the compositor enlarges X11
+        # windows, the output's scale where they scale themselves.
+        self.x11_scale = 1
 
     def popen(self, argv, env, **kw):
         self.proc = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT,
@@ -346,6 +349,19 @@ class KWin(Compositor):
             self.env["XAUTHORITY"] = session["XAUTHORITY"]
         self.env["WAYLAND_DISPLAY"] = os.path.join(self.runtime, "wayland-brisolo")
         self.bus = self.gio_bus()
+        # KWin 6 lets X11 windows scale themselves: its Xwayland's root is in
+        # device pixels. A Plasma session then tells X11 programs the scale
+        # through Xft.dpi, which Qt draws by; this is KWin alone, so it is set
+        # here, before any program starts.
+        env = dict(self.base_env(), **self.env)
+        root = re.search(r"dimensions:\s+(\d+)x", subprocess.run(["xdpyinfo"], env=env, capture_output=True,
+                                                                 text=True, timeout=10).stdout)
+        if not root:
+            return False
+        self.x11_scale = int(root.group(1)) / WIDTH
+        if self.x11_scale != 1:
+            subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %d\n" % round(96 * self.x11_scale), env=env,
+                           text=True, timeout=10, check=True)
         return True
 
     def screenshot(self, path):
