@@ -391,9 +391,8 @@ class KWin(Compositor):
             return False
         self.bus_call(self.bus, *self.VDM, "Set", "(ssv)",
                       ("org.kde.KWin.VirtualDesktopManager", "current", GLib.Variant("s", second[0])))
-        # X clients (the xterm opened next) learn it from the root window.
-        return wait_for(lambda: self.current_desktop() == second[0] and desk.run(
-            ["xprop", "-root", "_NET_CURRENT_DESKTOP"]).split("=")[-1].strip() == "1", 5)
+        # Not asked of the X root: KWin 6.7 no longer shows its desktops there.
+        return wait_for(lambda: self.current_desktop() == second[0], 5)
 
 
 class GnomeShell(Compositor):

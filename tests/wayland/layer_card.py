@@ -315,8 +315,9 @@ def row(kind, scale, build):
                 failures.append("no check box for \u201cLock in place\u201d in the card's menu (%s)" % found[1])
                 found[0] = my + mh - 40
             # In steps of a few points, as a hand moves: Qt 6.8 took a click after
-            # five motions over the menu as no choice and closed it (Qt 6.4 took it
-            # as one), as the press that opened it came to the card, not to Qt.
+            # seven motions over the menu or fewer as no choice and closed it (after
+            # nine it chose; Qt 6.4 chose after five). The press that opened the
+            # menu came to the card's own surface: Qt had seen no pointer event.
             to = (mx + mw // 2, found[0])
             glide(to, max(12, (abs(to[0] - pointer.at[0]) + abs(to[1] - pointer.at[1])) // 4))
             pointer.button(True)
