@@ -350,9 +350,9 @@ class KWin(Compositor):
         self.env["WAYLAND_DISPLAY"] = os.path.join(self.runtime, "wayland-brisolo")
         self.bus = self.gio_bus()
         # KWin 6 lets X11 windows scale themselves: its Xwayland's root is in
-        # device pixels. A Plasma session then tells X11 programs the scale
-        # through Xft.dpi, which Qt draws by; this is KWin alone, so it is set
-        # here, before any program starts.
+        # device pixels. X11 programs learn that scale from Xft.dpi, which Qt
+        # draws by; KWin alone sets none, so it is set here before any program
+        # starts, as a desktop session's settings would.
         env = dict(self.base_env(), **self.env)
         root = re.search(r"dimensions:\s+(\d+)x", subprocess.run(["xdpyinfo"], env=env, capture_output=True,
                                                                  text=True, timeout=10).stdout)
