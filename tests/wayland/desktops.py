@@ -359,10 +359,18 @@ class KWin(Compositor):
         if not root:
             return False
         self.x11_scale = int(root.group(1)) / WIDTH
-        if self.x11_scale != 1:
-            subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %d\n" % round(96 * self.x11_scale), env=env,
-                           text=True, timeout=10, check=True)
-        return True
+        if self.x11_scale == 1:
+            return True
+        # KWin runs Xwayland's session scripts as Xwayland starts; Debian's
+        # merge /etc/X11/Xresources and then ~/.Xresources, and a merge of
+        # ours at the same moment was lost (seen: 2 of 3 runs). So it is in
+        # ~/.Xresources too, which the last of them merges.
+        resource = "Xft.dpi: %d\n" % round(96 * self.x11_scale)
+        with open(os.path.join(self.work, ".Xresources"), "w") as f:
+            f.write(resource)
+        subprocess.run(["xrdb", "-merge"], input=resource, env=env, text=True, timeout=10, check=True)
+        return wait_for(lambda: "Xft.dpi" in subprocess.run(["xrdb", "-query"], env=env, capture_output=True,
+                                                            text=True, timeout=10).stdout, 5)
 
     def screenshot(self, path):
         """The output at its own resolution."""
