@@ -31,7 +31,7 @@ if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends \
     sway kwin-wayland gnome-shell gnome-settings-daemon xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
-    xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
+    xvfb xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
     dbus python3 python3-gi util-linux >/dev/null
 fi
 

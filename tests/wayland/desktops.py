@@ -8,6 +8,7 @@ the card on the compositors' overlay layer."""
 
 import fcntl
 import glob
+import json
 import math
 import os
 import pwd
@@ -84,6 +85,46 @@ def descendants(pid):
     return out
 
 
+def alive(pid):
+    """Running, not a zombie waiting for its parent."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def started_under(runtime):
+    """Every process whose environment names `runtime` as XDG_RUNTIME_DIR:
+    what a desktop started, whatever session or group it moved itself to."""
+    wanted = b"XDG_RUNTIME_DIR=" + os.fsencode(runtime)
+    found = []
+    for environ in glob.glob("/proc/[0-9]*/environ"):
+        pid = int(environ.split("/")[2])
+        try:
+            with open(environ, "rb") as f:
+                if pid != os.getpid() and wanted in f.read().split(b"\0") and alive(pid):
+                    found.append(pid)
+        except OSError:
+            pass  # gone already
+    return found
+
+
+def end_all_under(runtime):
+    """Ends what started_under finds: asked first, then killed."""
+    left = started_under(runtime)
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in left:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        wait_for(lambda: not any(alive(p) for p in left), 2, 0.05)
+        left = [p for p in left if alive(p)]
+        if not left:
+            return
+
+
 def xwayland_of(pid):
     """DISPLAY and XAUTHORITY of the Xwayland a compositor started."""
     for child in descendants(pid):
@@ -115,6 +156,9 @@ class Compositor:
         self.runtime = os.path.join(work, "run")
         os.makedirs(self.runtime, mode=0o700)
         self.env = {}  # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, session bus
+        # X11 pixels per logical unit: 1 where the compositor enlarges X11
+        # windows, the output's scale where they scale themselves.
+        self.x11_scale = 1
 
     def popen(self, argv, env, **kw):
         self.proc = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT,
@@ -128,8 +172,14 @@ class Compositor:
         return env
 
     def stop(self):
-        if self.proc is None:
-            return
+        if self.proc is not None:
+            self.end_group()
+        # What is not in the group, or left it (KWin starts its session's
+        # program in a session of its own), still carries the desktop's
+        # runtime folder.
+        end_all_under(self.runtime)
+
+    def end_group(self):
         for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 2)):
             try:
                 os.killpg(self.proc.pid, sig)
@@ -248,21 +298,47 @@ class Sway(Compositor):
 
 class KWin(Compositor):
     name = "kwin_wayland"
-    shot_method = "KWin's org.kde.kwin.Screenshot D-Bus (screenshotFullscreen)"
-    workspace_method = "wmctrl -n 4, then wmctrl -s 1"
+    shot_method = "KWin's output window on an Xvfb (its X11 windowed backend), read from the Xvfb"
+    workspace_method = "KWin's VirtualDesktopManager D-Bus: createDesktop, then current"
+    VDM = ("org.kde.KWin", "/VirtualDesktopManager", "org.freedesktop.DBus.Properties")
 
     def start(self):
+        # KWin takes its own screenshots (ScreenShot2) only when it composites
+        # with OpenGL, and KWin 6 does that only on a DRM render node, which a
+        # virtual machine or a container lacks. So it draws its output into a
+        # window on an Xvfb of the output's size in device pixels, and the
+        # Xvfb's pixels are what it shows.
+        read, write = os.pipe()
+        env = self.base_env()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0",
+             "%dx%dx24" % (round(WIDTH * self.scale), round(HEIGHT * self.scale)), "-noreset", "-nolisten", "tcp"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            return False
+        self.output_display = ":" + number
+        # Its Xwayland's socket folder, which KWin does not make.
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
         # The packaged binary carries a file capability that stops it here; a
         # copy has none and keeps the name KWin looks itself up by.
         binary = os.path.join(self.work, "bin", "kwin_wayland")
         os.makedirs(os.path.dirname(binary))
         shutil.copy(shutil.which("kwin_wayland"), binary)
         env_file = os.path.join(self.work, "session.env")
-        env = self.base_env()
-        # Screenshots and the fake pointer device are for privileged clients only.
-        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
-        self.popen(["dbus-run-session", "--", binary, "--virtual", "--xwayland", "--width", str(int(WIDTH * self.scale)),
-                    "--height", str(int(HEIGHT * self.scale)), "--scale", "%g" % self.scale,
+        # KWin 6 ignores --scale and gives an output with no physical size
+        # scale 1, unless a scale was saved for it (KWin 5 reads no such file).
+        config = os.path.join(self.work, ".config")
+        os.makedirs(config)
+        with open(os.path.join(config, "kwinoutputconfig.json"), "w") as f:
+            json.dump([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": self.scale}]},
+                       {"name": "setups", "data": []}], f)
+        # The fake pointer device is for privileged clients only.
+        env.update(XDG_CONFIG_HOME=config, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        self.popen(["dbus-run-session", "--", binary, "--x11-display", self.output_display, "--xwayland",
+                    "--width", str(WIDTH), "--height", str(HEIGHT), "--scale", "%g" % self.scale,
                     "--socket", "wayland-brisolo",
                     "sh -c 'env > %s.tmp && mv %s.tmp %s && exec sleep 100000'" % (env_file, env_file, env_file)],
                    env)
@@ -274,62 +350,58 @@ class KWin(Compositor):
             self.env["XAUTHORITY"] = session["XAUTHORITY"]
         self.env["WAYLAND_DISPLAY"] = os.path.join(self.runtime, "wayland-brisolo")
         self.bus = self.gio_bus()
-        return True
+        # KWin 6 lets X11 windows scale themselves: its Xwayland's root is in
+        # device pixels. X11 programs learn that scale from Xft.dpi, which Qt
+        # draws by; KWin alone sets none, so it is set here before any program
+        # starts, as a desktop session's settings would.
+        env = dict(self.base_env(), **self.env)
+        root = re.search(r"dimensions:\s+(\d+)x", subprocess.run(["xdpyinfo"], env=env, capture_output=True,
+                                                                 text=True, timeout=10).stdout)
+        if not root:
+            return False
+        self.x11_scale = int(root.group(1)) / WIDTH
+        if self.x11_scale == 1:
+            return True
+        # KWin runs Xwayland's session scripts as Xwayland starts; Debian's
+        # merge /etc/X11/Xresources and then ~/.Xresources, and a merge of
+        # ours at the same moment was lost (seen: 2 of 3 runs). So it is in
+        # ~/.Xresources too, which the last of them merges.
+        resource = "Xft.dpi: %d\n" % round(96 * self.x11_scale)
+        with open(os.path.join(self.work, ".Xresources"), "w") as f:
+            f.write(resource)
+        subprocess.run(["xrdb", "-merge"], input=resource, env=env, text=True, timeout=10, check=True)
+        return wait_for(lambda: "Xft.dpi" in subprocess.run(["xrdb", "-query"], env=env, capture_output=True,
+                                                            text=True, timeout=10).stdout, 5)
 
     def screenshot(self, path):
-        try:
-            (saved,) = self.bus_call(self.bus, "org.kde.KWin", "/Screenshot", "org.kde.kwin.Screenshot",
-                                     "screenshotFullscreen", "(b)", (False,))
-            shutil.move(saved, path)
-            return True
-        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
-            log("kwin screenshot:", e)
-            return False
+        """The output at its own resolution."""
+        env = dict(self.base_env(), DISPLAY=self.output_display)
+        return subprocess.run(["import", "-window", "root", path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
 
-    def native_screenshot(self, path):
-        """The active output at its own resolution (ScreenShot2), as a PNG."""
-        from gi.repository import Gio, GLib
-        r, w = os.pipe()
-        fds = Gio.UnixFDList.new()
-        fds.append(w)
-        os.close(w)
-        try:
-            reply, _ = self.bus.call_with_unix_fd_list_sync(
-                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureActiveScreen",
-                GLib.Variant("(a{sv}h)", ({"native-resolution": GLib.Variant("b", True)}, 0)), None, 0, 10000, fds, None)
-        except Exception as e:  # noqa: BLE001 - a failed shot is a finding, not a crash
-            os.close(r)
-            log("kwin screenshot:", e)
-            return False
-        # The call's own copy of the write end stays open here: read what the
-        # picture needs rather than to the end.
-        for fd in fds.steal_fds():
-            os.close(fd)
-        meta = reply.unpack()[0]
-        want = meta["stride"] * meta["height"]
-        data = b""
-        with os.fdopen(r, "rb") as f:
-            while len(data) < want:
-                chunk = f.read(want - len(data))
-                if not chunk:
-                    break
-                data += chunk
-        raw = path + ".raw"
-        with open(raw, "wb") as f:
-            f.write(data)
-        # QImage formats 4, 5, 6: (A)RGB32 in native byte order, that is BGRA.
-        ok = subprocess.run(["convert", "-size", "%dx%d" % (meta["width"], meta["height"]), "-depth", "8",
-                             "bgra:" + raw, "-alpha", "off", path], capture_output=True).returncode == 0
-        os.remove(raw)
-        return ok
+    def desktops(self):
+        (desks,) = self.bus_call(self.bus, *self.VDM, "Get", "(ss)",
+                                 ("org.kde.KWin.VirtualDesktopManager", "desktops"))
+        return [ident for _, ident, _ in sorted(desks)]
+
+    def current_desktop(self):
+        return self.bus_call(self.bus, *self.VDM, "Get", "(ss)", ("org.kde.KWin.VirtualDesktopManager", "current"))[0]
 
     def prepare(self, desk):
         # KWin starts with one virtual desktop.
-        desk.run(["wmctrl", "-n", "4"])
-        wait_for(lambda: "= 4" in desk.run(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]), 5)
+        self.bus_call(self.bus, "org.kde.KWin", "/VirtualDesktopManager", "org.kde.KWin.VirtualDesktopManager",
+                      "createDesktop", "(us)", (1, "second"))
+        wait_for(lambda: len(self.desktops()) == 2, 5)
 
     def switch_workspace(self, desk):
-        return self.wmctrl_workspace(desk)
+        from gi.repository import GLib
+        second = self.desktops()[1:2]
+        if not second:
+            return False
+        self.bus_call(self.bus, *self.VDM, "Set", "(ssv)",
+                      ("org.kde.KWin.VirtualDesktopManager", "current", GLib.Variant("s", second[0])))
+        # Not asked of the X root: KWin 6.7 no longer shows its desktops there.
+        return wait_for(lambda: self.current_desktop() == second[0], 5)
 
 
 class GnomeShell(Compositor):
@@ -730,8 +802,8 @@ class Desk:
             return 0
 
     def white_xterm(self, geometry):
-        title = "white-%d" % (time.time() * 1000)
-        xterm = self.spawn(["xterm", "-bg", "white", "-geometry", geometry, "-title", title])
+        # Found by its process: a window manager's frame may carry its title.
+        xterm = self.spawn(["xterm", "-bg", "white", "-geometry", geometry])
         wid = wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)]).split(), 10)
         if not wid:
             return 0

@@ -69,8 +69,7 @@ class Feed(threading.Thread):
 
 def shot(comp, desk, name):
     path = os.path.join(desk.work, name + ".png")
-    ok = comp.native_screenshot(path) if isinstance(comp, d.KWin) else comp.screenshot(path)
-    return path if ok and os.path.exists(path) else None
+    return path if comp.screenshot(path) and os.path.exists(path) else None
 
 
 def rmse(a, b):
@@ -88,6 +87,32 @@ def crop(path, rect, scale, out):
     subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (size[0], size[1], px[0], px[1]), "+repage",
                     "-alpha", "off", out], check=True)
     return out
+
+
+def checkbox_row(path, frame, scale):
+    """The middle (logical y) of the menu's one checkable item, "Lock in
+    place", or None: in the column left of the items' text only check boxes
+    and separator lines are drawn, and a box is taller than a line."""
+    x, y, w, h = frame
+    left, top, width, height = (int(round(v * scale)) for v in (x + 4, y, 20, h))
+    raw = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage",
+                          "-colorspace", "Gray", "-depth", "8", "gray:-"], capture_output=True).stdout
+    if len(raw) != width * height:
+        return None
+    rows = [raw[i * width:(i + 1) * width] for i in range(height)]
+    paper = max(max(r) for r in rows)
+    marked = [min(r) < paper - 40 for r in rows]
+    runs, start = [], None
+    for i, m in enumerate(marked + [False]):
+        if m and start is None:
+            start = i
+        elif not m and start is not None:
+            runs.append((start, i))
+            start = None
+    boxes = [r for r in runs if r[1] - r[0] >= 6 * scale]
+    if len(boxes) != 1:
+        return None
+    return y + int((boxes[0][0] + boxes[0][1]) / 2 / scale)
 
 
 def stored_origin(home):
@@ -247,9 +272,9 @@ def row(kind, scale, build):
         card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
         centre = (card[0] + w // 2, card[1] + h // 2)
 
-        # A press on the card: sway leaves the focus where it was; KWin 5.27
-        # deactivates the focused window whatever the layer surface asks (it
-        # never gets the keyboard either), which is noted, not failed. A
+        # A press on the card: sway and KWin 6.3 leave the focus where it was;
+        # KWin 5.27 deactivates the focused window whatever the layer surface
+        # asks (it never gets the keyboard either), which is noted, not failed. A
         # moment for a focus change to show, as nothing is to happen.
         time.sleep(0.3)
         if kind == "sway":
@@ -275,12 +300,26 @@ def row(kind, scale, build):
         if not menu:
             failures.append("a right click on the card opened no menu")
         else:
-            mx, my, mw, mh = menu["frame"]
+            # The menu is an X11 window: its place in logical units.
+            mx, my, mw, mh = (int(round(v / comp.x11_scale)) for v in menu["frame"])
             inner = (card[0] + 12, card[1] + 12, w - 24, h - 24)
             if mx < inner[0] + inner[2] and inner[0] < mx + mw and my < inner[1] + inner[3] and inner[1] < my + mh:
-                failures.append("the menu %s overlaps the card %s" % (menu["frame"], inner))
-            # "Lock in place" is the last item above the separator before "Quit".
-            glide((mx + mw // 2, my + mh - 40))
+                failures.append("the menu %s overlaps the card %s" % ((mx, my, mw, mh), inner))
+            found = [None, None]
+
+            def lock_row():
+                found[1] = shot(comp, desk, "menu")
+                found[0] = found[1] and checkbox_row(found[1], (mx, my, mw, mh), scale)
+                return found[0]
+            if not d.wait_for(lock_row, 5, 0.2):
+                failures.append("no check box for \u201cLock in place\u201d in the card's menu (%s)" % found[1])
+                found[0] = my + mh - 40
+            # In steps of a few points, as a hand moves: Qt 6.8 took a click after
+            # seven motions over the menu or fewer as no choice and closed it (after
+            # nine it chose; Qt 6.4 chose after five). The press that opened the
+            # menu came to the card's own surface: Qt had seen no pointer event.
+            to = (mx + mw // 2, found[0])
+            glide(to, max(12, (abs(to[0] - pointer.at[0]) + abs(to[1] - pointer.at[1])) // 4))
             pointer.button(True)
             pointer.button(False)
             if not d.wait_for(lambda: stored_origin(home).get("locked") is True, 5):
