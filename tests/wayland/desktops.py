@@ -822,6 +822,21 @@ class Desk:
         return path if self.comp.screenshot(path) and os.path.exists(path) else None
 
 
+def report_row(name, seconds, failures, work, notes):
+    """One test row's PASS or FAIL line, its failures below; a passed row's
+    files go unless BRISOLO_KEEP_FILES is set. Whether it failed."""
+    if failures:
+        print("FAIL %s (%d s; %s; files in %s):" % (name, seconds, "; ".join(notes), work))
+        for f in failures:
+            print("  - " + f)
+    else:
+        print("PASS %s (%d s; %s)" % (name, seconds, "; ".join(notes)))
+        if not os.environ.get("BRISOLO_KEEP_FILES"):
+            shutil.rmtree(work, ignore_errors=True)
+    sys.stdout.flush()
+    return bool(failures)
+
+
 def magick(path, crop, fmt, *ops):
     x, y, w, h = crop
     out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage"] + list(ops)

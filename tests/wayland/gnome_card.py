@@ -20,7 +20,6 @@ kept."""
 import fcntl
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -195,17 +194,7 @@ def main(argv):
         t0 = time.monotonic()
         failures, work, notes = row(scale, build)
         seconds = time.monotonic() - t0
-        if failures:
-            failed = True
-            print("FAIL GNOME %d at scale %g (%d s; %s; files in %s):"
-                  % (version, scale, seconds, "; ".join(notes), work))
-            for f in failures:
-                print("  - " + f)
-        else:
-            print("PASS GNOME %d at scale %g (%d s; %s)" % (version, scale, seconds, "; ".join(notes)))
-            if not os.environ.get("BRISOLO_KEEP_FILES"):
-                shutil.rmtree(work, ignore_errors=True)
-        sys.stdout.flush()
+        failed |= d.report_row("GNOME %d at scale %g" % (version, scale), seconds, failures, work, notes)
     return 1 if failed else 0
 
 

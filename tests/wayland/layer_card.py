@@ -473,16 +473,7 @@ def main(argv):
         else:
             failures, work, notes = row(kind, float(scale or 1), build)
         seconds = time.monotonic() - t0
-        if failures:
-            failed = True
-            print("FAIL %s at scale %s (%d s; files in %s):" % (kind, scale, seconds, work))
-            for f in failures:
-                print("  - " + f)
-        else:
-            print("PASS %s at scale %s (%d s; %s)" % (kind, scale, seconds, "; ".join(notes)))
-            if not os.environ.get("BRISOLO_KEEP_FILES"):
-                shutil.rmtree(work, ignore_errors=True)
-        sys.stdout.flush()
+        failed |= d.report_row("%s at scale %s" % (kind, scale), seconds, failures, work, notes)
     return 1 if failed else 0
 
 
