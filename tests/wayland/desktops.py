@@ -417,6 +417,13 @@ class GnomeShell(Compositor):
     def __init__(self, work, scale=1, native_scaling=True):
         super().__init__(work, scale)
         self.native_scaling = native_scaling
+        # In a session at this scale: the output's at whole scales; with native
+        # scaling the next whole one up (GNOME reduces them to the output's);
+        # without, 1 (enlarged).
+        if scale == int(scale):
+            self.x11_scale = int(scale)
+        else:
+            self.x11_scale = math.ceil(scale) if native_scaling else 1
         self.helpers = []  # the settings daemon
         self.x_root = (WIDTH, HEIGHT)
         self.xft_dpi = None
@@ -548,19 +555,11 @@ class GnomeShell(Compositor):
 
         # The daemon may first set what it had before it learnt the scale: wait
         # for what a session at this scale has, and keep what it came to.
-        x_scale = self.x11_scale()
+        x_scale = self.x11_scale
         wait_for(lambda: root() == (WIDTH * x_scale, HEIGHT * x_scale) and dpi() == 96 * x_scale, 15)
         self.x_root = root() or self.x_root
         self.xft_dpi = dpi()
         return self.xft_dpi is not None
-
-    def x11_scale(self):
-        """The scale of X11 windows' pixels in a session at this scale: the
-        output's at whole scales; with native scaling the next whole one up
-        (GNOME reduces them to the output's); without, 1 (enlarged)."""
-        if self.scale == int(self.scale):
-            return int(self.scale)
-        return math.ceil(self.scale) if self.native_scaling else 1
 
     def stop(self):
         for p in self.helpers:

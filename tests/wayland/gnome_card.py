@@ -97,9 +97,9 @@ def crisp(comp, build, work):
         logical = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "logical.png"))
         x_scale = comp.x_root[0] / d.WIDTH
         notes.append("Xft.dpi %d, X root %dx%d" % (comp.xft_dpi, *comp.x_root))
-        if abs(x_scale - comp.x11_scale()) > 0.01:
+        if abs(x_scale - comp.x11_scale) > 0.01:
             failures.append("the X root is at %g, not %g: X11 windows are not drawn at the scale a session "
-                            "at %g draws them" % (x_scale, comp.x11_scale(), comp.scale))
+                            "at %g draws them" % (x_scale, comp.x11_scale, comp.scale))
         # Full size: the window is the card at the X root's scale.
         x, y, w, h = desk.hud_panel()["frame"]
         drawn = w / logical[0]
