@@ -1,3 +1,3 @@
-#include "shell/Main.h"
+#include "program/Main.h"
 
 int main(int argc, char** argv) { return brisolo::Main::run(argc, argv); }

@@ -2,8 +2,9 @@
 // watchdog) in this process, a flooding client in another. Counts how often
 // the HUD window repaints and how long a right click waits for the menu.
 //   intake_probe FLOOD_BINARY MESSAGES [RATE_HZ]      (needs an X display)
-#include "shell/App.h"
-#include "shell/HUDPanel.h"
+#include "app/App.h"
+#include "card/Card.h"
+#include "card/x11/HUDPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
     App app;
     app.launch();
     // Measured on the X11 window (Xvfb has no Wayland compositor).
-    auto* panel = dynamic_cast<HUDPanel*>(app.panel());
+    Card* card = app.panel();
+    auto* panel = dynamic_cast<HUDPanel*>(&card->surface());
     if (!panel) {
         std::fprintf(stderr, "intake_probe: the HUD is not an X11 window here\n");
         return 2;
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
         lastPaints = counter.paints;
         lastSampleNs = now;
         // A right press posted behind the flood: how long until the menu opens?
-        QMenu* menu = panel->contextMenu();
+        QMenu* menu = card->contextMenu();
         if (!menu || !panel->isVisible())
             return;
         auto* waited = new QElapsedTimer;

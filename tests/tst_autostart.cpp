@@ -1,5 +1,5 @@
 // The login entry that --autostart on|off writes and removes.
-#include "shell/Autostart.h"
+#include "program/Autostart.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 

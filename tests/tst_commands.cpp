@@ -1,6 +1,6 @@
 // The menu commands: what they write to the settings file, what they do to
 // the window's frame, and that each rebuilds the menu.
-#include "shell/Commands.h"
+#include "app/Commands.h"
 #include "state/Intake.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"

@@ -1,6 +1,9 @@
-// The HUD window's own handling of the mouse and of its moves, on Qt's
-// offscreen platform: drags, plain clicks, the context menu, move reports.
-#include "shell/HUDPanel.h"
+// The card as an X11 window, on Qt's offscreen platform: the window's own
+// mouse events reach the card as drags, plain clicks and menu presses; the
+// window is kept above on every show and lets the pointer through when
+// locked. What the card does with them is in tst_card.
+#include "card/Card.h"
+#include "card/x11/HUDPanel.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "TestEnv.h"
@@ -37,17 +40,21 @@ struct Rig {
     testenv::ConfigHome home;
     SettingsStore store;
     Model model{store};
-    HUDPanel panel;
+    HUDPanel* panelOwned;
+    Card card;
+    HUDPanel& panel;
     QList<QPoint> reported;
 
     explicit Rig(std::unique_ptr<Desktop> desktop = std::make_unique<NullDesktop>())
-        : panel(model, std::move(desktop))
+        : panelOwned(new HUDPanel(std::move(desktop))),
+          card(model, std::unique_ptr<CardSurface>(panelOwned)),
+          panel(*panelOwned)
     {
-        panel.setGeometry(QRect(500, 300, 324, 180));
-        panel.reportMoves([this](QPoint p) { reported << p; });
-        panel.setContextMenu(std::make_unique<QMenu>());
-        panel.contextMenu()->addAction(QStringLiteral("item"));
-        panel.show();
+        card.setGeometry(QRect(500, 300, 324, 180));
+        card.reportMoves([this](QPoint p) { reported << p; });
+        card.setContextMenu(std::make_unique<QMenu>());
+        card.contextMenu()->addAction(QStringLiteral("item"));
+        card.show();
     }
 };
 
@@ -88,7 +95,7 @@ void TestHUDPanel::dragMovesAndReportsOnce()
     }
     QVERIFY(rig.reported.isEmpty()); // not one settings write per motion
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab - QPoint(100, 50)));
-    QTRY_COMPARE(rig.panel.geometry().topLeft(), QPoint(400, 250));
+    QTRY_COMPARE(rig.card.geometry().topLeft(), QPoint(400, 250));
     QCOMPARE(rig.reported, QList<QPoint>{QPoint(400, 430)});
 }
 
@@ -103,7 +110,7 @@ void TestHUDPanel::plainClickLeavesNoDrag()
     // The pointer moving on afterwards must not carry the window along.
     QTest::mouseMove(&rig.panel, QPoint(30, 20));
     QTest::qWait(50);
-    QCOMPARE(rig.panel.geometry().topLeft(), QPoint(500, 300));
+    QCOMPARE(rig.card.geometry().topLeft(), QPoint(500, 300));
     QVERIFY(rig.reported.isEmpty());
 }
 
@@ -126,23 +133,23 @@ void TestHUDPanel::menuPresses()
     Rig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     QTest::mousePress(&rig.panel, button, modifiers, QPoint(50, 50));
-    QTRY_COMPARE(rig.panel.contextMenu()->isVisible(), menu);
+    QTRY_COMPARE(rig.card.contextMenu()->isVisible(), menu);
     QTest::mouseRelease(&rig.panel, button, modifiers, QPoint(50, 50));
-    rig.panel.contextMenu()->hide();
+    rig.card.contextMenu()->hide();
     // A menu press starts no drag.
     QTest::mouseMove(&rig.panel, QPoint(10, 10));
-    QCOMPARE(rig.panel.geometry().topLeft(), QPoint(500, 300));
+    QCOMPARE(rig.card.geometry().topLeft(), QPoint(500, 300));
 }
 
 void TestHUDPanel::resizeAboutBottomLeftReportsNothing()
 {
     Rig rig;
     // What the intake does on every update: the stored corner stays as it is.
-    rig.panel.setGeometry(keepBottomLeft(rig.panel.geometry(), QSize(400, 260)));
+    rig.card.setGeometry(keepBottomLeft(rig.card.geometry(), QSize(400, 260)));
     QTest::qWait(20);
     QVERIFY(rig.reported.isEmpty());
     // What refit does: keeping the bottom-right corner moves the left edge.
-    rig.panel.setGeometry(keepBottomRight(rig.panel.geometry(), QSize(300, 150)));
+    rig.card.setGeometry(keepBottomRight(rig.card.geometry(), QSize(300, 150)));
     QTRY_COMPARE(rig.reported, QList<QPoint>{QPoint(600, 480)});
 }
 
@@ -155,7 +162,7 @@ void TestHUDPanel::placeWithoutMeaningStoresNothing()
     QTest::mousePress(&rig.panel, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&rig.panel, QPoint(40, 60));
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, QPoint(40, 60));
-    rig.panel.setGeometry(keepBottomRight(rig.panel.geometry(), QSize(300, 150)));
+    rig.card.setGeometry(keepBottomRight(rig.card.geometry(), QSize(300, 150)));
     QTest::qWait(50);
     QVERIFY(rig.reported.isEmpty());
 }
@@ -165,9 +172,9 @@ void TestHUDPanel::menuClosesWithTheHud()
     Rig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     QTest::mousePress(&rig.panel, Qt::RightButton, {}, QPoint(50, 50));
-    QTRY_VERIFY(rig.panel.contextMenu()->isVisible());
-    rig.panel.hide();
-    QVERIFY(!rig.panel.contextMenu()->isVisible());
+    QTRY_VERIFY(rig.card.contextMenu()->isVisible());
+    rig.card.hide();
+    QVERIFY(!rig.card.contextMenu()->isVisible());
 }
 
 void TestHUDPanel::keptOnScreen_data()
@@ -190,19 +197,19 @@ void TestHUDPanel::keptOnScreen()
     QFETCH(QRect, asked);
     QFETCH(QRect, expected);
     Rig rig(std::make_unique<FakeDesktop>(keepsOnScreen));
-    rig.panel.setGeometry(asked);
-    QCOMPARE(rig.panel.geometry(), expected);
+    rig.card.setGeometry(asked);
+    QCOMPARE(rig.card.geometry(), expected);
 
     // A drag towards the edge stops with the card whole on the screen, and
     // dropped there it snaps to 16 from the edge.
-    rig.panel.setGeometry(QRect(300, 200, 324, 180));
+    rig.card.setGeometry(QRect(300, 200, 324, 180));
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     const QPoint grab(400, 300);
     QTest::mousePress(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab));
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(20, 0)));
     QTest::mouseMove(&rig.panel, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
     QTest::mouseRelease(&rig.panel, Qt::LeftButton, {}, rig.panel.mapFromGlobal(grab + QPoint(700, 0)));
-    QTRY_COMPARE(rig.panel.geometry().x(), keepsOnScreen ? 800 - 16 - (324 - 12) : 1000);
+    QTRY_COMPARE(rig.card.geometry().x(), keepsOnScreen ? 800 - 16 - (324 - 12) : 1000);
 }
 
 void TestHUDPanel::keptAboveOnEveryShow()
@@ -210,10 +217,10 @@ void TestHUDPanel::keptAboveOnEveryShow()
     int above = 0;
     Rig rig(std::make_unique<FakeDesktop>(false, true, &above));
     QCOMPARE(above, 1);
-    rig.panel.show(); // "Show it now" while already up: back to its place
+    rig.card.show(); // "Show it now" while already up: back to its place
     QCOMPARE(above, 2);
-    rig.panel.hide();
-    rig.panel.show();
+    rig.card.hide();
+    rig.card.show();
     QCOMPARE(above, 3);
 }
 
@@ -226,14 +233,14 @@ void TestHUDPanel::lockedLetsThePointerThrough()
     const auto through = [&] { return rig.panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput); };
     QVERIFY(!through());
 
-    rig.panel.contextMenu()->popup(QPoint(600, 400));
-    QTRY_VERIFY(rig.panel.contextMenu()->isVisible());
+    rig.card.contextMenu()->popup(QPoint(600, 400));
+    QTRY_VERIFY(rig.card.contextMenu()->isVisible());
     rig.model.setLocked(true);
     QVERIFY(through());
-    QVERIFY(!rig.panel.contextMenu()->isVisible());
+    QVERIFY(!rig.card.contextMenu()->isVisible());
 
-    rig.panel.hide();
-    rig.panel.show();
+    rig.card.hide();
+    rig.card.show();
     QVERIFY(through());
 
     rig.model.setLocked(false);

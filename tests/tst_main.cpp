@@ -1,5 +1,5 @@
 // The entry: which display the program picks, and what it does without one.
-#include "shell/DisplayChoice.h"
+#include "program/DisplayChoice.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 

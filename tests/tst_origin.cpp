@@ -1,6 +1,6 @@
 // Where the HUD goes at start: the stored bottom-left corner, or the default
 // place when there is none, it cannot be read, or it is on no screen.
-#include "shell/Origin.h"
+#include "card/Origin.h"
 #include "Warnings.h"
 
 #include <QtTest>

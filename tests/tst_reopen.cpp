@@ -2,8 +2,8 @@
 // ever a copy of the same user. The other-user cases are real: as root, a
 // folder is handed to the user nobody (65534), and listeners and clients of
 // that user are Debian's python3 started through setpriv.
-#include "shell/Reopen.h"
-#include "shell/SocketFolder.h"
+#include "program/Reopen.h"
+#include "program/SocketFolder.h"
 #include "Warnings.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Where the HUD goes in the stacking order, how its card is kept on the
 // screens and moved by hand, and where its menu opens: what a window manager
 // no longer does for it.
-#include "shell/Drag.h"
-#include "shell/MenuPlace.h"
-#include "shell/ScreenFit.h"
-#include "shell/Snap.h"
-#include "shell/Stacking.h"
+#include "card/Drag.h"
+#include "card/MenuPlace.h"
+#include "card/ScreenFit.h"
+#include "card/Snap.h"
+#include "card/x11/Stacking.h"
 #include "Warnings.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // The status menu as data: titles character for character, order, which items
 // can be chosen, what each one does, and the check marks that stored settings
 // give.
-#include "shell/Commands.h"
-#include "shell/StatusMenu.h"
+#include "app/Commands.h"
+#include "app/StatusMenu.h"
 #include "state/Intake.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"

@@ -2,7 +2,7 @@
 // show that two of them settle. Shows a small dark override-redirect window
 // at the given place and prints "restacks N" whenever its count changes.
 //   overlay_peer X Y
-#include "shell/X11Desktop.h"
+#include "card/x11/X11Desktop.h"
 
 #include <QApplication>
 #include <QTimer>

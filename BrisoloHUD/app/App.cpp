@@ -1,0 +1,107 @@
+#include "app/App.h"
+
+#include "base/Log.h"
+#include "feed/Server.h"
+#include "app/BicyclistIcon.h"
+#include "app/Commands.h"
+#include "app/ChooseCard.h"
+#include "card/Origin.h"
+#include "app/StatusMenu.h"
+#include "state/Intake.h"
+#include "state/LatestUpdate.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace brisolo {
+
+App::App() : model_(store_) {}
+
+App::~App() = default;
+
+void App::launch()
+{
+    panel_ = makeCard(model_);
+    intake_ = std::make_unique<Intake>(model_, *panel_);
+    commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
+    placePanel();
+
+    trayIcon_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
+    trayIcon_->setToolTip(QStringLiteral("Brisolo HUD"));
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
+    rebuildMenu();
+    trayIcon_->show();
+
+    // Under a flood, many messages arrive in one turn of the event loop; only
+    // the newest reaches the intake, so the window is fitted once per turn.
+    auto* latest = new LatestUpdate([this](const RideState& s) { intake_->got(s); }, this);
+    server_ = new Server([latest = QPointer<LatestUpdate>(latest)](const RideState& s) {
+        if (latest)
+            latest->push(s);
+    }, Server::kPort, this);
+    logIfFailed(server_->start());
+
+    // The watchdog ticks only while the card is on screen: otherwise no tick
+    // can change anything, and an idle HUD should not wake at all.
+    auto* timer = new QTimer(this);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, [this] { intake_->watchdog(); });
+    connect(&model_, &Model::changed, timer, [this, timer] {
+        if (model_.live() != timer->isActive())
+            model_.live() ? timer->start() : timer->stop();
+    });
+}
+
+void App::reopen() { commands_->showNow(); }
+
+void App::hideNow() { commands_->hideNow(); }
+
+void App::quit() { commands_->quit(); }
+
+void App::toggle() { commands_->toggle(); }
+
+void App::setLocked(bool locked) { commands_->setLocked(locked); }
+
+void App::placePanel()
+{
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect();
+
+    const QSize size = panel_->geometry().size();
+    if (const auto corner = origin::place(store_.get(setting::origin), size, screens, available))
+        panel_->setGeometry(origin::frameAt(*corner, size));
+
+    // Registered after placing, so placing writes nothing.
+    panel_->reportMoves([this](QPoint corner) { logIfFailed(store_.set(setting::origin, corner)); });
+}
+
+void App::rebuildMenu()
+{
+    std::unique_ptr<QMenu> menu = statusmenu::menu(model_, *commands_);
+    trayIcon_->setContextMenu(menu.get());
+    // The old menu may be the one whose item is running right now.
+    if (statusMenu_)
+        statusMenu_.release()->deleteLater();
+    statusMenu_ = std::move(menu);
+    // The card keeps a copy of its own.
+    panel_->setContextMenu(statusmenu::menu(model_, *commands_));
+}
+
+void App::trayActivated(int reason)
+{
+    // The right click opens the context menu by itself; a left click should too.
+    if (reason == QSystemTrayIcon::Trigger && statusMenu_)
+        statusMenu_->popup(QCursor::pos());
+}
+
+} // namespace brisolo
+
+#include "moc_App.cpp"

@@ -1,0 +1,150 @@
+#include "card/wayland/LayerCard.h"
+
+#include "card/ScreenFit.h"
+#include "wayland/Connection.h"
+#include "wayland/LayerSurface.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+
+namespace brisolo {
+
+LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection) : connection_(std::move(connection)) {}
+
+LayerCard::~LayerCard()
+{
+    surface_.reset();
+}
+
+void LayerCard::attach(Events& events)
+{
+    events_ = &events;
+    surface_ = std::make_unique<wayland::LayerSurface>(
+        *connection_, [this](QPainter& p, const QRectF& clip) { events_->paint(p, clip); });
+    // The compositor dropped it with its output: shown again on another.
+    surface_->onClosed = [this] {
+        if (shown_)
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+    };
+    connection_->onPointer = [this](const wayland::PointerEvent& e) { pointer(e); };
+    connect(connection_.get(), &wayland::Connection::outputsChanged, this, [this] { events_->screensChanged(); });
+    connect(connection_.get(), &wayland::Connection::lost, this, [] {
+        qWarning("brisolo-hud: the Wayland compositor closed the connection; the HUD cannot be shown");
+    });
+}
+
+QList<QRect> LayerCard::screenAreas() const
+{
+    QList<QRect> areas;
+    for (const wayland::Output* o : connection_->outputs())
+        areas << o->logical;
+    return areas;
+}
+
+void LayerCard::showAt(const QRect& frame)
+{
+    shown_ = true;
+    moveTo(frame, false);
+}
+
+void LayerCard::moveTo(const QRect& frame, bool dragging)
+{
+    frame_ = frame;
+    dragging_ = dragging;
+    place();
+}
+
+void LayerCard::unmap()
+{
+    shown_ = false;
+    pointerAt_.reset();
+    surface_->unmap();
+}
+
+void LayerCard::redraw(const QRegion& region)
+{
+    if (region.isEmpty())
+        surface_->update();
+    else
+        surface_->update(region);
+}
+
+void LayerCard::passPointerThrough(bool through)
+{
+    surface_->passPointerThrough(through);
+}
+
+void LayerCard::place()
+{
+    if (!shown_)
+        return;
+    // A drag keeps the output it started on, the card showing there alone
+    // as it crosses to another; where the drag ends decides the output.
+    const wayland::Output* output = dragging_ && surface_->mapped() ? connection_->output(surface_->output())
+                                                                    : outputFor(frame_);
+    if (!output)
+        return; // no output yet: placed when one comes
+    surface_->place(*output, frame_.topLeft() - output->logical.topLeft(), frame_.size());
+}
+
+const wayland::Output* LayerCard::outputFor(const QRect& frame) const
+{
+    const auto outputs = connection_->outputs();
+    if (outputs.empty())
+        return nullptr;
+    if (const auto area = screenfit::areaFor(frame, screenAreas()))
+        for (const wayland::Output* o : outputs)
+            if (o->logical == *area)
+                return o;
+    return outputs.front();
+}
+
+QPoint LayerCard::pointerOnScreen() const
+{
+    // Pointer events are relative to where the compositor has the surface,
+    // which lags a move just asked for.
+    const wayland::Output* output = connection_->output(surface_->output());
+    const QPoint origin = (output ? output->logical.topLeft() : QPoint()) + surface_->placedOffset();
+    return origin + QPoint(int(std::floor(pointerAt_->x())), int(std::floor(pointerAt_->y())));
+}
+
+void LayerCard::pointer(const wayland::PointerEvent& e)
+{
+    if (!surface_->surface() || e.surface != surface_->surface())
+        return;
+    switch (e.kind) {
+    case wayland::PointerEvent::Enter:
+    case wayland::PointerEvent::Motion:
+        pointerAt_ = QPointF(e.x, e.y);
+        break;
+    case wayland::PointerEvent::Moved:
+        // By the pointer's own motion, not its place on the surface: while a
+        // button is down, sway tells that place as on the surface where the
+        // press found it, KWin as where it is now.
+        travelled_ += QPointF(e.x, e.y);
+        events_->pointerMoved(pressedAt_ + travelled_.toPoint(), true);
+        break;
+    case wayland::PointerEvent::Leave:
+        // A drag goes on: the compositor keeps the pointer on the surface
+        // while a button is down, so a leave means the press ended elsewhere.
+        pointerAt_.reset();
+        events_->pointerLeft();
+        break;
+    case wayland::PointerEvent::Press:
+        if (!pointerAt_)
+            break;
+        pressedAt_ = pointerOnScreen();
+        travelled_ = {};
+        // No keyboard focus on this layer: the modifiers are asked of X.
+        events_->pressed(e.button, QGuiApplication::queryKeyboardModifiers(), pressedAt_);
+        break;
+    case wayland::PointerEvent::Release:
+        events_->released(e.button);
+        break;
+    }
+}
+
+} // namespace brisolo
+
+#include "moc_LayerCard.cpp"

@@ -1,0 +1,66 @@
+// The card as a surface on the Wayland compositor's overlay layer, for
+// compositors that offer one (KWin, sway and the other wlroots ones): there
+// an X11 window is drawn at one pixel per point and enlarged by the
+// compositor, blurred or blocky; this one is drawn at the output's own scale.
+// It is above full-screen windows, on every workspace and never takes the
+// keyboard by what the layer is. Qt itself stays on XWayland for the tray
+// and the menu, which opens beside the card so that nothing covers it.
+//
+// Positions are in the compositor's logical coordinates, which are also the
+// X11 root's on XWayland, so stored places mean the same for both cards.
+#pragma once
+
+#include "card/CardSurface.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <memory>
+#include <optional>
+
+namespace wayland {
+class Connection;
+class LayerSurface;
+struct Output;
+struct PointerEvent;
+} // namespace wayland
+
+namespace brisolo {
+
+class LayerCard : public QObject, public CardSurface {
+    Q_OBJECT
+public:
+    explicit LayerCard(std::unique_ptr<wayland::Connection> connection);
+    ~LayerCard() override;
+
+    void attach(Events& events) override;
+    Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
+    QList<QRect> screenAreas() const override;
+
+    void showAt(const QRect& frame) override;
+    void moveTo(const QRect& frame, bool dragging) override;
+    void unmap() override;
+    void redraw(const QRegion& region) override;
+    void passPointerThrough(bool through) override;
+    void clipTo(const std::optional<QPainterPath>&) override {}
+
+private:
+    void pointer(const wayland::PointerEvent& e);
+    // Puts the surface at frame_, on the output it belongs to.
+    void place();
+    const wayland::Output* outputFor(const QRect& frame) const;
+    QPoint pointerOnScreen() const;
+
+    std::unique_ptr<wayland::Connection> connection_;
+    std::unique_ptr<wayland::LayerSurface> surface_;
+    Events* events_ = nullptr;
+    QRect frame_;
+    bool shown_ = false;
+    bool dragging_ = false;
+    QPoint pressedAt_;
+    QPointF travelled_;
+    // Where the pointer is on the card, while it is over it.
+    std::optional<QPointF> pointerAt_;
+};
+
+} // namespace brisolo

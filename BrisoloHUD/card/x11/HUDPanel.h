@@ -1,0 +1,58 @@
+// The card as an X11 window: frameless, translucent, above the other
+// windows, on every workspace, in no taskbar, never focused. Without a
+// compositor clear pixels would show black, so the card is then drawn opaque
+// and the window clipped to its shape.
+//
+// No window manager handles it (see Desktop.h), so it keeps itself above the
+// other windows; keeping it whole on a screen is the card's task there.
+// Under Qt's other platforms (a Wayland client, offscreen) the same window
+// runs with a desktop that does nothing.
+#pragma once
+
+#include "card/CardSurface.h"
+#include "card/x11/Desktop.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace brisolo {
+
+class HUDPanel : public QWidget, public CardSurface {
+    Q_OBJECT
+public:
+    // The size the window has until the first update fits it.
+    static constexpr QSize kInitialSize{430, 220};
+
+    explicit HUDPanel(std::unique_ptr<Desktop> desktop);
+    ~HUDPanel() override;
+
+    void attach(Events& events) override;
+    Traits traits() const override;
+    QSize initialSize(QSize) const override { return kInitialSize; }
+    QList<QRect> screenAreas() const override;
+    bool drawsOpaque() const override;
+
+    void showAt(const QRect& frame) override;
+    void moveTo(const QRect& frame, bool dragging) override;
+    void unmap() override;
+    void redraw(const QRegion& region) override;
+    void passPointerThrough(bool through) override;
+    void clipTo(const std::optional<QPainterPath>& shape) override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void followLock();
+
+    std::unique_ptr<Desktop> desktop_;
+    Events* events_ = nullptr;
+    bool passWanted_ = false;
+    bool pointerPassesThrough_ = false;
+};
+
+} // namespace brisolo
