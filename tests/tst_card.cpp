@@ -25,16 +25,12 @@ public:
     QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
     QList<QRect> screenAreas() const override { return areas; }
     bool drawsOpaque() const override { return opaque; }
-    void showAt(const QRect& frame) override
+    void place(const QRect& frame, Placing why) override
     {
         at = frame;
-        ++shows;
-        mapped = true;
-    }
-    void moveTo(const QRect& frame, bool dragging) override
-    {
-        at = frame;
-        movedWhileDragging += dragging;
+        shows += why == Placing::Show;
+        mapped = mapped || why == Placing::Show;
+        movedWhileDragging += why == Placing::Drag;
     }
     void unmap() override { mapped = false; }
     void redraw(const QRegion& region) override { redraws << region; }

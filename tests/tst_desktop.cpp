@@ -1,10 +1,14 @@
 // The real program on a real X desktop (Xvfb, openbox, a tray, xcompmgr),
 // fed over the real WebSocket port like the training application does.
+#include "CardPixels.h"
 #include "RideFeed.h"
 #include "StatusNotifierHost.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 #include "Warnings.h"
+#include "card/Snap.h"
+#include "card/x11/HUDPanel.h"
+#include "views/Panel.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -18,19 +22,6 @@ namespace {
 using Feed = RideFeed;
 
 QPoint center(const XWindow& w) { return w.frame.center(); }
-
-// The card's mean lightness over the middle of the window, where the panel
-// is mostly its dark background whatever the numbers say.
-int cardLightness(const QImage& shot, const XWindow& w)
-{
-    const QRect middle = w.frame.adjusted(w.frame.width() / 4, w.frame.height() / 4, -w.frame.width() / 4,
-                                          -w.frame.height() / 4);
-    qint64 sum = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x)
-            sum += shot.pixelColor(x, y).lightness();
-    return int(sum / (qint64(middle.width()) * middle.height()));
-}
 
 // Near the wallpaper: the shadow may tint it a little, a black margin is far off.
 bool nearWallpaper(const QColor& c)
@@ -148,7 +139,7 @@ std::optional<XWindow> TestDesktop::showByMessage()
     // The update shows the window at its starting size and then fits it to
     // the card; on a slow machine the X server can report the first before
     // the second.
-    while (hud && hud->frame.size() == QSize(430, 220) && t.elapsed() < 5000) {
+    while (hud && hud->frame.size() == brisolo::HUDPanel::kInitialSize && t.elapsed() < 5000) {
         QTest::qWait(50);
         hud = desk_->hudPanel();
     }
@@ -209,7 +200,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QImage shot(desk_->screenshot("hud-over-window-" + windowManager));
-                     return cardLightness(shot, *hud) < 128;
+                     return cardpixels::lightness(shot, hud->frame) < 128;
                  },
                  5000),
              "the HUD's dark card is not above the white window");
@@ -303,7 +294,7 @@ void TestDesktop::dropNearAnEdgeSnaps()
     const auto hud = showByMessage();
     QVERIFY(hud);
     const QRect work = desk_->workArea();
-    const int margin = 12; // the clear border around the card, for its shadow
+    const int margin = int(brisolo::Panel::kMargin); // the clear border around the card, for its shadow
     const int cardRight = hud->frame.left() + hud->frame.width() - margin;
     const QPoint delta(work.x() + work.width() - 10 - cardRight, -200);
 
@@ -311,7 +302,8 @@ void TestDesktop::dropNearAnEdgeSnaps()
     desk_->run("xdotool", QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1", "mousemove"}
                               + xy(from + QPoint(10, -5)) + QStringList{"mousemove"} + xy(from + delta)
                               + QStringList{"mouseup", "1"});
-    const QPoint snapped(work.x() + work.width() - 16 - (hud->frame.width() - margin), hud->frame.top() - 200);
+    const QPoint snapped(work.x() + work.width() - brisolo::snap::kGap - (hud->frame.width() - margin),
+                         hud->frame.top() - 200);
     QTRY_COMPARE(desk_->hudPanel()->frame.topLeft(), snapped);
     const QString expected = QStringLiteral("{%1, %2}").arg(snapped.x()).arg(snapped.y() + hud->frame.height());
     QTRY_COMPARE(QJsonDocument::fromJson(desk_->readSettings()).object().value("origin").toString(), expected);
@@ -484,7 +476,7 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     QVERIFY(QTest::qWaitFor(
         [&] {
             shot = QImage(desk_->screenshot(compositor ? "hud-composited" : "hud-opaque"));
-            return !shot.isNull() && cardLightness(shot, *hud) < XDesktop::wallpaper().lightness();
+            return !shot.isNull() && cardpixels::lightness(shot, hud->frame) < XDesktop::wallpaper().lightness();
         },
         5000));
     // The window's corner lies outside the rounded card: the wallpaper shows there.

@@ -1,6 +1,7 @@
 // The real program under each X11 window manager riders use: above a focused
 // full-screen window raised after it, on every workspace, never taking the
 // focus, moved by a drag, with its menu on a right click.
+#include "CardPixels.h"
 #include "RideFeed.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
@@ -14,19 +15,6 @@
 namespace {
 
 QStringList xy(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
-
-// The card's mean lightness over the middle of the window in a screenshot of
-// the root: dark where the card is on top, light where a white window covers it.
-int cardLightness(const QImage& shot, const QRect& frame)
-{
-    const QRect middle = frame.adjusted(frame.width() / 4, frame.height() / 4, -frame.width() / 4,
-                                        -frame.height() / 4);
-    qint64 sum = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x)
-            sum += shot.pixelColor(x, y).lightness();
-    return int(sum / (qint64(middle.width()) * middle.height()));
-}
 
 // What a program says of its options.
 QString runHelp(const QString& program)
@@ -107,7 +95,7 @@ bool TestWindowManagers::cardOnTop(XDesktop& desk, const QString& shotName)
     t.start();
     do {
         const auto hud = desk.hudPanel();
-        if (hud && cardLightness(QImage(desk.screenshot(shotName)), hud->frame) < 100)
+        if (hud && cardpixels::lightness(QImage(desk.screenshot(shotName)), hud->frame) < 100)
             return true;
         QTest::qWait(100);
     } while (t.elapsed() < 5000);

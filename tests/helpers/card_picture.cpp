@@ -3,6 +3,7 @@
 // native card over a window of that colour must show, pixel for pixel.
 //
 //   card_picture UPDATE.json RATIO RRGGBB OUT.png
+//   card_picture --margin      the clear margin around the card, for its shadow
 //
 // The picture is the card's buffer size at that ratio (its logical size
 // rounded up, times the ratio, rounded), the card's logical size goes to
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 2 && QByteArrayView(argv[1]) == "--margin") {
+        std::printf("%d\n", int(brisolo::Panel::kMargin));
+        return 0;
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: card_picture UPDATE.json RATIO RRGGBB OUT.png\n");
         return 2;

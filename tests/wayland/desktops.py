@@ -611,35 +611,34 @@ class GnomeShell(Compositor):
 BTN_LEFT, BTN_RIGHT = 0x110, 0x111
 
 
-class VirtualPointer:
-    """A pointer device of the compositor's own seat, through the
-    wlr-virtual-pointer protocol, spoken on the raw Wayland wire."""
+class WireClient:
+    """A Wayland client on the raw wire, for the few requests the tests send
+    to a compositor's input protocols. Requests and events are (object,
+    opcode, body); ids from 2 on are ours."""
 
-    def __init__(self, display_path, width, height):
+    def __init__(self, display_path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(display_path)
-        self.size = (width, height)
-        self.at = (0, 0)
         self.next_id = 2
         self.buf = b""
-        # Requests and events as (object, opcode, body); ids from 2 on are ours.
-        registry = self.new_id()
-        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
-        globals_ = {}  # interface -> name
+        self.registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", self.registry))  # wl_display.get_registry
+        self.globals = {}  # interface -> (name, version)
         for obj, op, body in self.roundtrip():
-            if obj == registry and op == 0:
-                name, = struct.unpack_from("<I", body)
-                n, = struct.unpack_from("<I", body, 4)
-                iface = body[8:8 + n - 1].decode()
-                globals_[iface] = name
-        if "zwlr_virtual_pointer_manager_v1" not in globals_:
-            raise RuntimeError("no zwlr_virtual_pointer_manager_v1")
-        manager = self.new_id()
-        self.send(registry, 0, struct.pack("<I", globals_["zwlr_virtual_pointer_manager_v1"])
-                  + self.string("zwlr_virtual_pointer_manager_v1") + struct.pack("<II", 1, manager))
-        self.pointer = self.new_id()
-        self.send(manager, 0, struct.pack("<II", 0, self.pointer))  # null seat: the default one
-        self.roundtrip()
+            if obj == self.registry and op == 0:
+                name, n = struct.unpack_from("<II", body)
+                version, = struct.unpack_from("<I", body, 8 + n + (-n % 4))
+                self.globals[body[8:8 + n - 1].decode()] = (name, version)
+
+    def bind(self, interface, version):
+        """A new object of the global `interface`, at `version` or the compositor's if lower."""
+        if interface not in self.globals:
+            raise RuntimeError("no " + interface)
+        name, offered = self.globals[interface]
+        obj = self.new_id()
+        self.send(self.registry, 0, struct.pack("<I", name) + self.string(interface)
+                  + struct.pack("<II", min(version, offered), obj))
+        return obj
 
     def new_id(self):
         self.next_id += 1
@@ -672,6 +671,20 @@ class VirtualPointer:
                 return events
             events.append((obj, op, body))
 
+
+class VirtualPointer:
+    """A pointer device of the compositor's own seat, through the
+    wlr-virtual-pointer protocol."""
+
+    def __init__(self, display_path, width, height):
+        self.wire = WireClient(display_path)
+        self.size = (width, height)
+        self.at = (0, 0)
+        manager = self.wire.bind("zwlr_virtual_pointer_manager_v1", 1)
+        self.pointer = self.wire.new_id()
+        self.wire.send(manager, 0, struct.pack("<II", 0, self.pointer))  # null seat: the default one
+        self.wire.roundtrip()
+
     @staticmethod
     def now():
         return int(time.monotonic() * 1000) & 0xffffffff
@@ -679,42 +692,27 @@ class VirtualPointer:
     def move(self, x, y):
         self.at = (x, y)
         w, h = self.size
-        self.send(self.pointer, 1, struct.pack("<IIIII", self.now(), x, y, w, h))
-        self.send(self.pointer, 4, struct.pack("<I", self.now()))
-        self.roundtrip()
+        self.wire.send(self.pointer, 1, struct.pack("<IIIII", self.now(), x, y, w, h))
+        self.wire.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.wire.roundtrip()
 
     def button(self, pressed, button=BTN_LEFT):
-        self.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
-        self.send(self.pointer, 4, struct.pack("<I", self.now()))
-        self.roundtrip()
+        self.wire.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
+        self.wire.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.wire.roundtrip()
 
 
-class FakePointer(VirtualPointer):
-    """A pointer device through KWin's fake-input protocol, on the raw wire:
-    one absolute move to start from, then relative motion, as a hand makes."""
+class FakePointer:
+    """A pointer device through KWin's fake-input protocol: one absolute move
+    to start from, then relative motion, as a hand makes."""
 
-    def __init__(self, display_path, width, height):  # noqa: D107 - pylint: disable=super-init-not-called
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(display_path)
+    def __init__(self, display_path, width, height):
+        self.wire = WireClient(display_path)
         self.size = (width, height)
         self.at = None
-        self.next_id = 2
-        self.buf = b""
-        registry = self.new_id()
-        self.send(1, 1, struct.pack("<I", registry))
-        found = {}
-        for obj, op, body in self.roundtrip():
-            if obj == registry and op == 0:
-                name, n = struct.unpack_from("<II", body)
-                found[body[8:8 + n - 1].decode()] = (name, struct.unpack_from("<I", body, 8 + n + (-n % 4))[0])
-        if "org_kde_kwin_fake_input" not in found:
-            raise RuntimeError("no org_kde_kwin_fake_input")
-        name, version = found["org_kde_kwin_fake_input"]
-        self.pointer = self.new_id()
-        self.send(registry, 0, struct.pack("<I", name) + self.string("org_kde_kwin_fake_input")
-                  + struct.pack("<II", min(version, 4), self.pointer))
-        self.send(self.pointer, 0, self.string("brisolo tests") + self.string("drives the pointer"))
-        self.roundtrip()
+        self.pointer = self.wire.bind("org_kde_kwin_fake_input", 4)
+        self.wire.send(self.pointer, 0, self.wire.string("brisolo tests") + self.wire.string("drives the pointer"))
+        self.wire.roundtrip()
 
     @staticmethod
     def fixed(v):
@@ -722,15 +720,15 @@ class FakePointer(VirtualPointer):
 
     def move(self, x, y):
         if self.at is None:
-            self.send(self.pointer, 9, self.fixed(x) + self.fixed(y))  # pointer_motion_absolute
+            self.wire.send(self.pointer, 9, self.fixed(x) + self.fixed(y))  # pointer_motion_absolute
         else:
-            self.send(self.pointer, 1, self.fixed(x - self.at[0]) + self.fixed(y - self.at[1]))  # pointer_motion
+            self.wire.send(self.pointer, 1, self.fixed(x - self.at[0]) + self.fixed(y - self.at[1]))  # pointer_motion
         self.at = (x, y)
-        self.roundtrip()
+        self.wire.roundtrip()
 
     def button(self, pressed, button=BTN_LEFT):
-        self.send(self.pointer, 2, struct.pack("<II", button, 1 if pressed else 0))
-        self.roundtrip()
+        self.wire.send(self.pointer, 2, struct.pack("<II", button, 1 if pressed else 0))
+        self.wire.roundtrip()
 
 
 class Desk:

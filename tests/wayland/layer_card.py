@@ -175,6 +175,13 @@ def draw_reference(build, work, scale, background, path):
     return int(size[0]), int(size[1])
 
 
+def card_margin(build):
+    """The clear margin the program leaves around the card for its shadow."""
+    out = subprocess.run([os.path.join(build, "tests", "card_picture"), "--margin"],
+                         capture_output=True, text=True, check=True).stdout
+    return int(out)
+
+
 def native_focus(comp, work):
     """Whether the native window has the focus: sway's tree says (its headless
     seat has no keyboard, so GTK is never told); elsewhere the window says,
@@ -302,7 +309,8 @@ def row(kind, scale, build):
         else:
             # The menu is an X11 window: its place in logical units.
             mx, my, mw, mh = (int(round(v / comp.x11_scale)) for v in menu["frame"])
-            inner = (card[0] + 12, card[1] + 12, w - 24, h - 24)
+            m = card_margin(build)
+            inner = (card[0] + m, card[1] + m, w - 2 * m, h - 2 * m)
             if mx < inner[0] + inner[2] and inner[0] < mx + mw and my < inner[1] + inner[3] and inner[1] < my + mh:
                 failures.append("the menu %s overlaps the card %s" % ((mx, my, mw, mh), inner))
             found = [None, None]
@@ -440,6 +448,8 @@ def two_outputs(build):
         # The second output shrinks under the card: it is kept whole there.
         comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
 
+        m = card_margin(build)
+
         def kept():
             o = stored_origin(home).get("origin", "")
             try:
@@ -447,8 +457,8 @@ def two_outputs(build):
             except ValueError:
                 return False
             frame = (x, y - h, w, h)
-            return (frame[0] + 12 >= d.WIDTH and frame[0] + w - 12 <= d.WIDTH + 800
-                    and frame[1] + 12 >= 0 and frame[1] + h - 12 <= 600)
+            return (frame[0] + m >= d.WIDTH and frame[0] + w - m <= d.WIDTH + 800
+                    and frame[1] + m >= 0 and frame[1] + h - m <= 600)
         if not d.wait_for(kept, 5):
             failures.append("after the second output shrank to 800x600 the stored corner is %s: not whole on it"
                             % stored_origin(home).get("origin"))
