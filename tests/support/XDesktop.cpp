@@ -245,64 +245,45 @@ void XDesktop::stopHud()
 
 QList<XWindow> XDesktop::hudWindows() const
 {
+    // Read and told apart by the helper the Python harness uses too.
     QList<XWindow> out;
-    const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--classname", "^brisolo-hud$"})
-                                .split('\n', Qt::SkipEmptyParts);
-    static const QRegularExpression field(QStringLiteral(R"(^\s*([A-Za-z -]+):\s+(\S+))"),
-                                          QRegularExpression::MultilineOption);
-    for (const QString& id : ids) {
+    const QString listed = run(QStringLiteral(BRISOLO_BUILD_DIR "/tests/hud_windows"), {});
+    for (const QString& line : listed.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f.size() != 8)
+            continue;
         XWindow w;
-        w.id = id.toULongLong();
-        QRect r;
-        auto it = field.globalMatch(run("xwininfo", {"-id", id}));
-        while (it.hasNext()) {
-            const auto m = it.next();
-            const QString key = m.captured(1).trimmed();
-            const QString value = m.captured(2);
-            if (key == "Absolute upper-left X")
-                r.moveLeft(value.toInt());
-            else if (key == "Absolute upper-left Y")
-                r.moveTop(value.toInt());
-            else if (key == "Width")
-                r.setWidth(value.toInt());
-            else if (key == "Height")
-                r.setHeight(value.toInt());
-            else if (key == "Override Redirect State")
-                w.overrideRedirect = value == "yes";
-            else if (key == "Map State" && value != "IsViewable")
-                w.id = 0;
-        }
-        w.frame = r;
-        w.role = run("xprop", {"-id", id, "WM_WINDOW_ROLE"}).section('"', 1, 1);
-        if (w.id)
-            out << w;
+        w.kind = f[0];
+        w.id = f[1].toULongLong();
+        w.frame = QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+        w.overrideRedirect = f[6] == QLatin1String("1");
+        w.role = f[7] == QLatin1String("-") ? QString() : f[7];
+        out << w;
     }
     return out;
 }
 
-std::optional<XWindow> XDesktop::hudPanel() const
+std::optional<XWindow> XDesktop::windowOfKind(const QString& kind) const
 {
     for (const XWindow& w : hudWindows())
-        if (w.role == QLatin1String("hud"))
+        if (w.kind == kind)
             return w;
     return std::nullopt;
+}
+
+std::optional<XWindow> XDesktop::hudPanel() const
+{
+    return windowOfKind(QStringLiteral("card"));
 }
 
 std::optional<XWindow> XDesktop::popupMenu() const
 {
-    // Menus, the HUD and the embedded tray icon are all unmanaged; the icon is small.
-    for (const XWindow& w : hudWindows())
-        if (w.role != QLatin1String("hud") && w.frame.width() > 80)
-            return w;
-    return std::nullopt;
+    return windowOfKind(QStringLiteral("menu"));
 }
 
 std::optional<XWindow> XDesktop::trayIcon() const
 {
-    for (const XWindow& w : hudWindows())
-        if (w.role != QLatin1String("hud") && w.frame.width() <= 80 && w.frame.height() <= 80)
-            return w;
-    return std::nullopt;
+    return windowOfKind(QStringLiteral("tray"));
 }
 
 bool XDesktop::trayItemUp() const

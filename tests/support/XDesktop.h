@@ -19,6 +19,8 @@
 class StatusNotifierHost;
 
 struct XWindow {
+    // "card", "menu" or "tray" (an embedded tray icon).
+    QString kind;
     quint64 id = 0;
     QRect frame; // root coordinates
     bool overrideRedirect = false;
@@ -110,6 +112,7 @@ public:
 
 private:
     QProcess* spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env);
+    std::optional<XWindow> windowOfKind(const QString& kind) const;
     // A session bus of this desktop's own, started on the first call; its
     // address, empty on failure.
     QString startSessionBus();

@@ -764,27 +764,23 @@ class Desk:
                     p.wait()
 
     def hud_windows(self):
+        """The program's windows on screen, read and told apart by the
+        helper the C++ tests use too."""
         out = []
-        for wid in self.run(["xdotool", "search", "--onlyvisible", "--classname", "^brisolo-hud$"]).split():
-            info = self.run(["xwininfo", "-id", wid])
-            field = lambda key: (re.search(r"^\s*%s:\s+(\S+)" % key, info, re.M) or [None, ""])[1]  # noqa: E731
-            if field("Map State") != "IsViewable":
-                continue
-            try:
-                frame = tuple(int(field(k)) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                      "Height"))
-            except ValueError:
-                continue
-            role = self.run(["xprop", "-id", wid, "WM_WINDOW_ROLE"]).split('"')[1:2]
-            out.append(dict(id=int(wid), frame=frame, override=field("Override Redirect State") == "yes",
-                            role=role[0] if role else ""))
+        for line in self.run([os.path.join(BUILD, "tests", "hud_windows")]).splitlines():
+            kind, wid, x, y, w, h, override, role = line.split()
+            out.append(dict(kind=kind, id=int(wid), frame=(int(x), int(y), int(w), int(h)), override=override == "1",
+                            role="" if role == "-" else role))
         return out
 
+    def window_of_kind(self, kind):
+        return next((w for w in self.hud_windows() if w["kind"] == kind), None)
+
     def hud_panel(self):
-        return next((w for w in self.hud_windows() if w["role"] == "hud"), None)
+        return self.window_of_kind("card")
 
     def popup_menu(self):
-        return next((w for w in self.hud_windows() if w["role"] != "hud" and w["frame"][2] > 80), None)
+        return self.window_of_kind("menu")
 
     def active_window(self):
         try:
@@ -896,7 +892,7 @@ def status_item_host(comp, desk):
     """Where the status item can show here: the program picks an XEmbed tray
     or a StatusNotifierItem watcher on the session bus."""
     hosts = []
-    if any(w["role"] != "hud" and w["frame"][2] <= 80 for w in desk.hud_windows()):
+    if desk.window_of_kind("tray"):
         hosts.append("embedded in an XEmbed tray")
     bus = "DBUS_SESSION_BUS_ADDRESS" in comp.env
     if bus:

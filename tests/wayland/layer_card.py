@@ -472,6 +472,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     build = os.path.abspath(argv[0])
+    d.BUILD = build
     rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5", "outputs"]
     failed = False
     for name in rows:
