@@ -1,12 +1,13 @@
 #include "app/App.h"
 
-#include "base/Log.h"
-#include "feed/Server.h"
 #include "app/BicyclistIcon.h"
-#include "app/Commands.h"
 #include "app/ChooseCard.h"
-#include "card/Origin.h"
+#include "app/Commands.h"
 #include "app/StatusMenu.h"
+#include "base/Log.h"
+#include "card/MenuHandover.h"
+#include "card/Origin.h"
+#include "feed/Server.h"
 #include "state/Intake.h"
 #include "state/LatestUpdate.h"
 
@@ -87,10 +88,7 @@ void App::rebuildMenu()
 {
     std::unique_ptr<QMenu> menu = statusmenu::menu(model_, *commands_);
     trayIcon_->setContextMenu(menu.get());
-    // The old menu may be the one whose item is running right now.
-    if (statusMenu_)
-        statusMenu_.release()->deleteLater();
-    statusMenu_ = std::move(menu);
+    handOver(statusMenu_, std::move(menu));
     // The card keeps a copy of its own.
     panel_->setContextMenu(statusmenu::menu(model_, *commands_));
 }

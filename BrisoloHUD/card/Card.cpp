@@ -1,5 +1,6 @@
 #include "card/Card.h"
 
+#include "card/MenuHandover.h"
 #include "card/MenuPlace.h"
 #include "card/Origin.h"
 #include "card/ScreenFit.h"
@@ -51,7 +52,7 @@ void Card::show()
     const QRect fitted = onScreen(frame_);
     const bool moved = fitted != frame_;
     frame_ = fitted;
-    surface_->showAt(frame_);
+    surface_->place(frame_, CardSurface::Placing::Show);
     followLock();
     if (moved)
         reportMove();
@@ -73,7 +74,7 @@ void Card::setGeometry(const QRect& r)
     // would paint once per message when updates arrive faster than the screen.
     frame_ = onScreen(r);
     if (shown_)
-        surface_->moveTo(frame_, drag_.dragging());
+        surface_->place(frame_, moving());
     if (!drag_.dragging())
         reportMove();
 }
@@ -86,10 +87,7 @@ QSize Card::sizeHint() const
 
 void Card::setContextMenu(std::unique_ptr<QMenu> menu)
 {
-    // The old copy may be the one whose item is running right now.
-    if (menu_)
-        menu_.release()->deleteLater();
-    menu_ = std::move(menu);
+    handOver(menu_, std::move(menu));
 }
 
 void Card::reportMoves(std::function<void(QPoint)> onMoved)
@@ -127,7 +125,7 @@ void Card::pointerMoved(QPoint pointer, bool leftHeld)
     }
     if (const auto at = drag_.follow(pointer, QApplication::startDragDistance())) {
         frame_ = onScreen(QRect(*at, frame_.size()));
-        surface_->moveTo(frame_, true);
+        surface_->place(frame_, CardSurface::Placing::Drag);
     }
 }
 
@@ -149,7 +147,7 @@ void Card::screensChanged()
     frame_ = fitted;
     // Also where it stays put: its screen may be gone from under it.
     if (shown_)
-        surface_->moveTo(frame_, drag_.dragging());
+        surface_->place(frame_, moving());
     if (moved)
         reportMove();
 }
@@ -185,7 +183,7 @@ void Card::endDrag()
         frame_ = screenfit::frameAround(card, int(Panel::kMargin));
     }
     if (shown_)
-        surface_->moveTo(frame_, false);
+        surface_->place(frame_, CardSurface::Placing::Move);
     reportMove();
 }
 
@@ -211,6 +209,11 @@ void Card::reportMove()
         return; // shown where it was placed, or resized about that corner
     lastCorner_ = corner;
     onMoved_(corner);
+}
+
+CardSurface::Placing Card::moving() const
+{
+    return drag_.dragging() ? CardSurface::Placing::Drag : CardSurface::Placing::Move;
 }
 
 QRect Card::onScreen(const QRect& frame) const

@@ -70,6 +70,7 @@ private:
     // The surface's input follows the model's lock.
     void followLock();
     void reportMove();
+    CardSurface::Placing moving() const;
     // `frame` moved so the card is whole on a screen, where that is the card's task.
     QRect onScreen(const QRect& frame) const;
     // The card inside a frame, less the clear margin its shadow takes.

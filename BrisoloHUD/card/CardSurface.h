@@ -65,10 +65,10 @@ public:
     // Clear pixels would show black: the card is drawn opaque and clipped.
     virtual bool drawsOpaque() const { return false; }
 
-    // On screen at `frame` above the others; again when already there.
-    virtual void showAt(const QRect& frame) = 0;
-    // Moved or resized while shown; `dragging` while the pointer carries it.
-    virtual void moveTo(const QRect& frame, bool dragging) = 0;
+    // Why the card is placed: shown (above the others, again when already
+    // there), moved or resized while shown, or carried by the pointer.
+    enum class Placing { Show, Move, Drag };
+    virtual void place(const QRect& frame, Placing why) = 0;
     virtual void unmap() = 0;
     // Draws `region` again (all of it when empty) once the desktop wants a frame.
     virtual void redraw(const QRegion& region) = 0;

@@ -25,7 +25,7 @@ void LayerCard::attach(Events& events)
     // The compositor dropped it with its output: shown again on another.
     surface_->onClosed = [this] {
         if (shown_)
-            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { placeSurface(); }, Qt::QueuedConnection);
     };
     connection_->onPointer = [this](const wayland::PointerEvent& e) { pointer(e); };
     connect(connection_.get(), &wayland::Connection::outputsChanged, this, [this] { events_->screensChanged(); });
@@ -42,17 +42,12 @@ QList<QRect> LayerCard::screenAreas() const
     return areas;
 }
 
-void LayerCard::showAt(const QRect& frame)
+void LayerCard::place(const QRect& frame, Placing why)
 {
-    shown_ = true;
-    moveTo(frame, false);
-}
-
-void LayerCard::moveTo(const QRect& frame, bool dragging)
-{
+    shown_ = shown_ || why == Placing::Show;
     frame_ = frame;
-    dragging_ = dragging;
-    place();
+    dragging_ = why == Placing::Drag;
+    placeSurface();
 }
 
 void LayerCard::unmap()
@@ -75,7 +70,7 @@ void LayerCard::passPointerThrough(bool through)
     surface_->passPointerThrough(through);
 }
 
-void LayerCard::place()
+void LayerCard::placeSurface()
 {
     if (!shown_)
         return;

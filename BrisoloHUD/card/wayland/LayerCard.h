@@ -37,17 +37,21 @@ public:
     Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
     QList<QRect> screenAreas() const override;
 
-    void showAt(const QRect& frame) override;
-    void moveTo(const QRect& frame, bool dragging) override;
+    // On the output the frame lies on most; a drag keeps the output it
+    // started on until it ends.
+    void place(const QRect& frame, Placing why) override;
     void unmap() override;
-    void redraw(const QRegion& region) override;
     void passPointerThrough(bool through) override;
+
+    // Drawn when the compositor asks for the next frame.
+    void redraw(const QRegion& region) override;
+    // Always composited: nothing to clip.
     void clipTo(const std::optional<QPainterPath>&) override {}
 
 private:
     void pointer(const wayland::PointerEvent& e);
     // Puts the surface at frame_, on the output it belongs to.
-    void place();
+    void placeSurface();
     const wayland::Output* outputFor(const QRect& frame) const;
     QPoint pointerOnScreen() const;
 

@@ -62,17 +62,14 @@ bool HUDPanel::drawsOpaque() const
     return !desktop_->compositing();
 }
 
-void HUDPanel::showAt(const QRect& frame)
+void HUDPanel::place(const QRect& frame, Placing why)
 {
     QWidget::setGeometry(frame);
+    if (why != Placing::Show)
+        return;
     QWidget::show();
     desktop_->keepAbove(winId());
     followLock();
-}
-
-void HUDPanel::moveTo(const QRect& frame, bool)
-{
-    QWidget::setGeometry(frame);
 }
 
 void HUDPanel::unmap()

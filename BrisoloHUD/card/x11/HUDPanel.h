@@ -33,10 +33,11 @@ public:
     QList<QRect> screenAreas() const override;
     bool drawsOpaque() const override;
 
-    void showAt(const QRect& frame) override;
-    void moveTo(const QRect& frame, bool dragging) override;
+    // Shown, it is kept above the managed windows until it hides.
+    void place(const QRect& frame, Placing why) override;
     void unmap() override;
     void redraw(const QRegion& region) override;
+    // Applied once the window exists: on the first show.
     void passPointerThrough(bool through) override;
     void clipTo(const std::optional<QPainterPath>& shape) override;
 
