@@ -2,6 +2,7 @@
 // orders compositors tell it: each `done` works the place out from the
 // latest mode, scale and position, whatever came first.
 #include "wayland/OutputGeometry.h"
+#include "Script.h"
 #include "Warnings.h"
 
 #include <QtTest>
@@ -12,43 +13,30 @@ using Rects = QList<QRect>;
 
 namespace {
 
-QPoint point(const QString& text)
-{
-    const QStringList xy = text.split(QLatin1Char(','));
-    return {xy.value(0).toInt(), xy.value(1).toInt()};
-}
-
-QSize size(const QString& text)
-{
-    const QStringList wh = text.split(QLatin1Char('x'));
-    return {wh.value(0).toInt(), wh.value(1).toInt()};
-}
-
-// Plays `script` ("mode 3840x2160; scale 2; done") on an output and gives
+// Plays the steps ("mode 3840x2160; scale 2; done") on an output and gives
 // the logical place at each `done`.
-Rects play(const QString& script)
+Rects play(const QString& text)
 {
     OutputGeometry g;
     Rects done;
-    for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringList& w : script::steps(text)) {
         const QString what = w.value(0);
         if (what == u"position")
-            g.position(point(w.value(1)));
+            g.position(script::point(w.value(1)));
         else if (what == u"mode")
-            g.mode(size(w.value(1)), w.value(2) != u"other");
+            g.mode(script::size(w.value(1)), w.value(2) != u"other");
         else if (what == u"scale")
             g.scale(w.value(1).toInt());
         else if (what == u"xdg")
             g.expectLogical();
         else if (what == u"xdg-position")
-            g.logicalPosition(point(w.value(1)));
+            g.logicalPosition(script::point(w.value(1)));
         else if (what == u"xdg-size")
-            g.logicalSize(size(w.value(1)));
+            g.logicalSize(script::size(w.value(1)));
         else if (what == u"done")
             done << g.logical();
         else
-            qFatal("unknown step %s", qPrintable(step));
+            qFatal("unknown step %s", qPrintable(w.join(QLatin1Char(' '))));
     }
     return done;
 }
@@ -65,7 +53,7 @@ private slots:
 
 void TestOutputGeometry::logicalAtDone_data()
 {
-    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<Rects>("expected");
 
     // Without xdg_output: the mode over the integer scale.
@@ -90,9 +78,9 @@ void TestOutputGeometry::logicalAtDone_data()
 
 void TestOutputGeometry::logicalAtDone()
 {
-    QFETCH(QString, script);
+    QFETCH(QString, steps);
     QFETCH(Rects, expected);
-    QCOMPARE(play(script), expected);
+    QCOMPARE(play(steps), expected);
 }
 
 QTEST_GUILESS_MAIN(TestOutputGeometry)

@@ -3,6 +3,7 @@
 // what it would send; the compositor's side (frames shown, buffers released,
 // syncs answered) is played by a script.
 #include "wayland/PlacementTracker.h"
+#include "Script.h"
 #include "Warnings.h"
 
 #include <QtTest>
@@ -11,18 +12,6 @@ using wayland::PlacementTracker;
 using Step = PlacementTracker::Step;
 
 namespace {
-
-QPoint point(const QString& text)
-{
-    const QStringList xy = text.split(QLatin1Char(','));
-    return {xy.value(0).toInt(), xy.value(1).toInt()};
-}
-
-QSize size(const QString& text)
-{
-    const QStringList wh = text.split(QLatin1Char('x'));
-    return {wh.value(0).toInt(), wh.value(1).toInt()};
-}
 
 QString text(QPoint p)
 {
@@ -42,19 +31,18 @@ public:
     // A drawing started while the compositor had not shown the last one.
     int drawnOverFrame = 0;
 
-    void play(const QString& script)
+    void play(const QString& text)
     {
-        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QStringList& w : script::steps(text)) {
             const QString what = w.value(0);
             if (what == u"map") {
-                tracker.mapped(point(w.value(1)), size(w.value(2)));
+                tracker.mapped(script::point(w.value(1)), script::size(w.value(2)));
             } else if (what == u"configure") {
                 run(tracker.configured());
             } else if (what == u"place") {
                 // As LayerSurface::place: an unchanged place sends nothing.
-                const QPoint offset = point(w.value(1));
-                const QSize to = size(w.value(2));
+                const QPoint offset = script::point(w.value(1));
+                const QSize to = script::size(w.value(2));
                 if (!tracker.samePlace(offset, to))
                     run(tracker.place(offset, to));
             } else if (what == u"update") {
@@ -78,7 +66,7 @@ public:
                 QVERIFY(!syncs_.isEmpty());
                 tracker.synced(syncs_.takeFirst());
             } else {
-                qFatal("unknown step %s", qPrintable(step));
+                qFatal("unknown step %s", qPrintable(w.join(QLatin1Char(' '))));
             }
         }
     }
@@ -144,7 +132,7 @@ private slots:
 
 void TestPlacementTracker::sends_data()
 {
-    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("expected");
 
     const QString shown = QStringLiteral("map 0,0 100x50; configure; frame;");
@@ -182,10 +170,10 @@ void TestPlacementTracker::sends_data()
 
 void TestPlacementTracker::sends()
 {
-    QFETCH(QString, script);
+    QFETCH(QString, steps);
     QFETCH(QStringList, expected);
     Surface s;
-    s.play(script);
+    s.play(steps);
     // Joined, so a failure shows what was sent.
     QCOMPARE(s.sent.join(QStringLiteral("; ")), expected.join(QStringLiteral("; ")));
     QCOMPARE(s.drawnOverFrame, 0);
@@ -193,7 +181,7 @@ void TestPlacementTracker::sends()
 
 void TestPlacementTracker::placedOffset_data()
 {
-    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QPoint>("expected");
 
     const QString shown = QStringLiteral("map 10,10 100x50; configure; frame;");
@@ -210,10 +198,10 @@ void TestPlacementTracker::placedOffset_data()
 
 void TestPlacementTracker::placedOffset()
 {
-    QFETCH(QString, script);
+    QFETCH(QString, steps);
     QFETCH(QPoint, expected);
     Surface s;
-    s.play(script);
+    s.play(steps);
     QCOMPARE(s.tracker.placedOffset(), expected);
 }
 

@@ -1,6 +1,7 @@
 // The scale the layer surface draws at, from what the compositor tells of it:
 // entered outputs with integer scales, a preferred fractional scale.
 #include "wayland/SurfaceScale.h"
+#include "Script.h"
 #include "Warnings.h"
 
 #include <QtTest>
@@ -33,7 +34,7 @@ private slots:
 
 void TestSurfaceScale::value_data()
 {
-    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("placedOn");
     QTest::addColumn<double>("expected");
 
@@ -49,13 +50,12 @@ void TestSurfaceScale::value_data()
 
 void TestSurfaceScale::value()
 {
-    QFETCH(QString, script);
+    QFETCH(QString, steps);
     QFETCH(QString, placedOn);
     QFETCH(double, expected);
 
     SurfaceScale scale;
-    for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringList& w : script::steps(steps)) {
         if (w.value(0) == u"enter")
             scale.entered(output(w.value(1)));
         else if (w.value(0) == u"leave")
@@ -65,7 +65,7 @@ void TestSurfaceScale::value()
         else if (w.value(0) == u"reset")
             scale.reset();
         else
-            qFatal("unknown step %s", qPrintable(step));
+            qFatal("unknown step %s", qPrintable(w.join(QLatin1Char(' '))));
     }
     QCOMPARE(scale.value(integerScale, output(placedOn)), expected);
 }
