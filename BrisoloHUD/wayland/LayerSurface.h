@@ -3,7 +3,12 @@
 // from one output's top-left corner. Drawn into shared-memory buffers at the
 // output's scale (fractional where the compositor says so), only where
 // something changed, and only when the compositor asks for a new frame.
+// When what is sent is decided by the PlacementTracker; this is the protocol.
 #pragma once
+
+#include "wayland/BufferPool.h"
+#include "wayland/PlacementTracker.h"
+#include "wayland/SurfaceScale.h"
 
 #include <QObject>
 #include <QPoint>
@@ -17,6 +22,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 struct wl_callback;
 struct wl_output;
 struct wl_surface;
@@ -28,7 +34,6 @@ namespace wayland {
 
 class Connection;
 struct Output;
-class ShmBuffer;
 
 class LayerSurface {
 public:
@@ -61,7 +66,7 @@ public:
     wl_surface* surface() const { return surface_; }
     // The offset pointer events are relative to: the last one the compositor
     // has taken, which lags `place` until it answers the request after it.
-    QPoint placedOffset() const { return placedOffset_; }
+    QPoint placedOffset() const { return placement_.placedOffset(); }
     wl_output* output() const { return output_; }
 
     // The compositor dropped the surface (its output went away).
@@ -69,14 +74,13 @@ public:
 
 private:
     void map();
-    void afterPlacing();
+    void run(PlacementTracker::Step step);
+    void commit();
     void placed(wl_callback* sync);
     void configure(std::uint32_t serial);
-    void frameDone();
     void draw();
     void applyInputRegion();
     void scaleChanged();
-    ShmBuffer* freeBuffer(QSize pixels);
 
     friend struct SurfaceListeners;
 
@@ -88,24 +92,16 @@ private:
     wp_fractional_scale_v1* fractional_ = nullptr;
     wl_callback* frame_ = nullptr;
     wl_output* output_ = nullptr;
-    QPoint offset_;
-    QPoint placedOffset_;
-    // Offsets sent and not yet known taken, oldest first, each with the
-    // wl_display.sync that follows it.
-    std::vector<std::pair<wl_callback*, QPoint>> placing_;
-    QSize size_;
-    bool configured_ = false;
+    PlacementTracker placement_;
+    SurfaceScale scale_;
+    BufferPool buffers_;
+    // Runs a drawing put off to the end of the turn.
+    std::unique_ptr<QTimer> soon_;
     bool through_ = false;
-    // 0 until the compositor names a fractional scale (in 120ths).
-    std::uint32_t scale120_ = 0;
-    // The outputs the surface is on, for the integer scale.
-    std::vector<wl_output*> on_;
     double attachedScale_ = 0;
     QSize attachedPixels_;
     // Changed since the last commit, to be told to the compositor.
     QRegion damage_;
-    bool dirty_ = false;
-    std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
 
 } // namespace wayland

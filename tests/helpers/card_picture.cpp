@@ -6,12 +6,13 @@
 //   card_picture --margin      the clear margin around the card, for its shadow
 //
 // The picture is the card's buffer size at that ratio (its logical size
-// rounded up, times the ratio, rounded), the card's logical size goes to
+// rounded up, in the layer surface's pixels), the card's logical size goes to
 // standard output as "W H".
 #include "feed/RideState.h"
 #include "state/CardSettings.h"
 #include "views/Panel.h"
 #include "views/ui/Renderer.h"
+#include "wayland/Pixels.h"
 
 #include <QColor>
 #include <QFile>
@@ -46,8 +47,7 @@ int main(int argc, char** argv)
     const brisolo::PanelLayout panel = brisolo::Panel::layOut(*state, brisolo::CardSettings{});
     const QSizeF natural = panel.size;
     const QSize logical(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
-    QImage image(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(wayland::bufferPixels(logical, ratio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(QColor(QLatin1Char('#') + QLatin1String(argv[3])));
     QPainter p(&image);

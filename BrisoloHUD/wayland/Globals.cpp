@@ -1,0 +1,96 @@
+#include "wayland/Globals.h"
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "overlay-layer-client-protocol.h"
+#include "relative-pointer-unstable-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace wayland {
+
+struct RegistryListener {
+    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
+    {
+        auto* g = static_cast<Globals*>(data);
+        const auto is = [&](const wl_interface& iface) { return std::strcmp(interface, iface.name) == 0; };
+        // At most the version whose requests and events we know.
+        const auto bind = [&]<typename T>(T*& into, const wl_interface& iface, uint32_t most) {
+            into = static_cast<T*>(wl_registry_bind(registry, name, &iface, std::min(version, most)));
+        };
+        if (is(wl_compositor_interface)) {
+            bind(g->compositor_, wl_compositor_interface, 4);
+        } else if (is(wl_shm_interface)) {
+            bind(g->shm_, wl_shm_interface, 1);
+        } else if (is(wl_seat_interface) && !g->seat_) {
+            bind(g->seat_, wl_seat_interface, 5);
+            tell(g->onSeat);
+        } else if (is(zwlr_layer_shell_v1_interface)) {
+            bind(g->layerShell_, zwlr_layer_shell_v1_interface, 3);
+        } else if (is(wp_viewporter_interface)) {
+            bind(g->viewporter_, wp_viewporter_interface, 1);
+        } else if (is(wp_fractional_scale_manager_v1_interface)) {
+            bind(g->fractional_, wp_fractional_scale_manager_v1_interface, 1);
+        } else if (is(zxdg_output_manager_v1_interface)) {
+            bind(g->xdgOutputs_, zxdg_output_manager_v1_interface, 3);
+            tell(g->onXdgOutputs);
+        } else if (is(zwp_relative_pointer_manager_v1_interface)) {
+            bind(g->relativePointers_, zwp_relative_pointer_manager_v1_interface, 1);
+            tell(g->onRelativePointers);
+        } else if (is(wl_output_interface) && g->onOutput) {
+            g->onOutput(name, version);
+        }
+    }
+    static void remove(void* data, wl_registry*, uint32_t name)
+    {
+        auto* g = static_cast<Globals*>(data);
+        if (g->onRemoved)
+            g->onRemoved(name);
+    }
+    static void tell(const std::function<void()>& f)
+    {
+        if (f)
+            f();
+    }
+    static constexpr wl_registry_listener listener{&global, &remove};
+};
+
+Globals::Globals(wl_display* display)
+    : display_(display), registry_(wl_display_get_registry(display))
+{
+    wl_registry_add_listener(registry_, &RegistryListener::listener, this);
+}
+
+Globals::~Globals()
+{
+    if (relativePointers_)
+        zwp_relative_pointer_manager_v1_destroy(relativePointers_);
+    if (seat_)
+        wl_seat_destroy(seat_);
+    if (xdgOutputs_)
+        zxdg_output_manager_v1_destroy(xdgOutputs_);
+    if (fractional_)
+        wp_fractional_scale_manager_v1_destroy(fractional_);
+    if (viewporter_)
+        wp_viewporter_destroy(viewporter_);
+    if (layerShell_)
+        zwlr_layer_shell_v1_destroy(layerShell_);
+    if (shm_)
+        wl_shm_destroy(shm_);
+    if (compositor_)
+        wl_compositor_destroy(compositor_);
+    wl_registry_destroy(registry_);
+}
+
+bool Globals::bind()
+{
+    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0)
+        return false;
+    return compositor_ && shm_ && layerShell_;
+}
+
+} // namespace wayland

@@ -1,0 +1,66 @@
+// The compositor's globals the HUD binds, as the registry announces them.
+// Outputs, the seat and the relative-pointer manager are handed on as they
+// come, since the objects that watch them come and go with them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct wl_display;
+struct wl_registry;
+struct wl_compositor;
+struct wl_shm;
+struct wl_seat;
+struct zwlr_layer_shell_v1;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
+struct zxdg_output_manager_v1;
+struct zwp_relative_pointer_manager_v1;
+
+namespace wayland {
+
+class Globals {
+public:
+    explicit Globals(wl_display* display);
+    ~Globals();
+    Globals(const Globals&) = delete;
+    Globals& operator=(const Globals&) = delete;
+
+    // Waits for the globals, then for what binding them sent (the outputs'
+    // places); false when the connection failed or lacks what a card needs.
+    // Set the callbacks first.
+    bool bind();
+
+    wl_registry* registry() const { return registry_; }
+    wl_compositor* compositor() const { return compositor_; }
+    wl_shm* shm() const { return shm_; }
+    wl_seat* seat() const { return seat_; }
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    wp_viewporter* viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_; }
+    zxdg_output_manager_v1* xdgOutputs() const { return xdgOutputs_; }
+    zwp_relative_pointer_manager_v1* relativePointers() const { return relativePointers_; }
+
+    std::function<void(std::uint32_t global, std::uint32_t version)> onOutput;
+    std::function<void(std::uint32_t global)> onRemoved;
+    // The first seat, the xdg_output manager, the relative-pointer manager.
+    std::function<void()> onSeat;
+    std::function<void()> onXdgOutputs;
+    std::function<void()> onRelativePointers;
+
+private:
+    friend struct RegistryListener;
+
+    wl_display* display_;
+    wl_registry* registry_;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    zwlr_layer_shell_v1* layerShell_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractional_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+    zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
+};
+
+} // namespace wayland

@@ -1,0 +1,128 @@
+#include "wayland/Outputs.h"
+
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+
+namespace wayland {
+
+// The C callbacks libwayland calls, each telling the output's geometry.
+struct OutputListeners {
+    static Output* of(void* data) { return static_cast<Output*>(data); }
+
+    static void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
+                         const char*, int32_t)
+    {
+        of(data)->told.position({x, y});
+    }
+    static void mode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t)
+    {
+        of(data)->told.mode({w, h}, flags & WL_OUTPUT_MODE_CURRENT);
+    }
+    static void done(void* data, wl_output*)
+    {
+        Output* o = of(data);
+        o->logical = o->told.logical();
+        o->scale = o->told.scale();
+        o->done = true;
+        o->outputs->changed();
+    }
+    static void scale(void* data, wl_output*, int32_t factor) { of(data)->told.scale(factor); }
+    static void text(void*, wl_output*, const char*) {}
+    static constexpr wl_output_listener output{&geometry, &mode, &done, &scale, &text, &text};
+
+    static void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y)
+    {
+        of(data)->told.logicalPosition({x, y});
+    }
+    static void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) { of(data)->told.logicalSize({w, h}); }
+    static void xdgDone(void* data, zxdg_output_v1*) { done(data, nullptr); }
+    static void xdgText(void*, zxdg_output_v1*, const char*) {}
+    static constexpr zxdg_output_v1_listener xdgOutput{&xdgPosition, &xdgSize, &xdgDone, &xdgText, &xdgText};
+};
+
+Outputs::Outputs(wl_registry* registry, Connection& connection) : registry_(registry), connection_(connection) {}
+
+Outputs::~Outputs()
+{
+    for (auto& o : outputs_) {
+        if (o->xdg)
+            zxdg_output_v1_destroy(o->xdg);
+        wl_output_destroy(o->handle);
+    }
+}
+
+void Outputs::add(uint32_t global, uint32_t version)
+{
+    auto o = std::make_unique<Output>();
+    o->global = global;
+    o->connection = &connection_;
+    o->outputs = this;
+    o->handle = static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 3u)));
+    wl_output_add_listener(o->handle, &OutputListeners::output, o.get());
+    watch(*o);
+    outputs_.push_back(std::move(o));
+}
+
+void Outputs::useXdg(zxdg_output_manager_v1* manager)
+{
+    xdg_ = manager;
+    for (auto& o : outputs_)
+        watch(*o);
+}
+
+void Outputs::watch(Output& o)
+{
+    if (!xdg_ || o.xdg)
+        return;
+    o.told.expectLogical();
+    o.xdg = zxdg_output_manager_v1_get_xdg_output(xdg_, o.handle);
+    zxdg_output_v1_add_listener(o.xdg, &OutputListeners::xdgOutput, &o);
+}
+
+void Outputs::remove(uint32_t global)
+{
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->global == global; });
+    if (it == outputs_.end())
+        return;
+    if ((*it)->xdg)
+        zxdg_output_v1_destroy((*it)->xdg);
+    wl_output_destroy((*it)->handle);
+    outputs_.erase(it);
+    changed();
+}
+
+void Outputs::changed()
+{
+    if (onChanged)
+        onChanged();
+}
+
+std::vector<const Output*> Outputs::known() const
+{
+    std::vector<const Output*> known;
+    for (const auto& o : outputs_)
+        if (o->done && !o->logical.isEmpty())
+            known.push_back(o.get());
+    return known;
+}
+
+const Output* Outputs::find(wl_output* handle) const
+{
+    for (const auto& o : outputs_)
+        if (o->handle == handle)
+            return o.get();
+    return nullptr;
+}
+
+int Outputs::largestScale() const
+{
+    int scale = 1;
+    for (const auto& o : outputs_)
+        scale = std::max(scale, o->scale);
+    return scale;
+}
+
+} // namespace wayland

@@ -1,0 +1,73 @@
+// The compositor's outputs: each wl_output bound as it comes, with its
+// xdg_output where the compositor has them, and its place known at `done`.
+#pragma once
+
+#include "wayland/OutputGeometry.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct wl_output;
+struct wl_registry;
+struct zxdg_output_v1;
+struct zxdg_output_manager_v1;
+
+namespace wayland {
+
+class Connection;
+class Outputs;
+
+// One monitor as the compositor lays them out, in logical units (what the
+// X11 root of its XWayland uses too).
+struct Output {
+    wl_output* handle = nullptr;
+    std::uint32_t global = 0;
+    zxdg_output_v1* xdg = nullptr;
+    QRect logical;
+    int scale = 1; // the integer scale wl_output tells
+    bool done = false;
+    Connection* connection = nullptr;
+    // What the compositor has told since, made whole at its next `done`.
+    OutputGeometry told;
+    Outputs* outputs = nullptr;
+};
+
+class Outputs {
+public:
+    Outputs(wl_registry* registry, Connection& connection);
+    ~Outputs();
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+
+    // A wl_output global came or went.
+    void add(std::uint32_t global, std::uint32_t version);
+    void remove(std::uint32_t global);
+    // Logical places from xdg_output from now on, for every output.
+    void useXdg(zxdg_output_manager_v1* manager);
+
+    // The outputs whose place is known.
+    std::vector<const Output*> known() const;
+    const Output* find(wl_output* handle) const;
+    // The largest integer scale of all.
+    int largestScale() const;
+
+    // An output came, went, moved or changed its scale.
+    std::function<void()> onChanged;
+
+private:
+    void watch(Output& o);
+    void changed();
+
+    friend struct OutputListeners;
+
+    wl_registry* registry_;
+    Connection& connection_;
+    zxdg_output_manager_v1* xdg_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+} // namespace wayland

@@ -1,0 +1,62 @@
+// The seat's pointer over our surfaces: where it is, its buttons, and by how
+// much it moves, handed on as PointerEvents; the arrow shown on entry.
+#pragma once
+
+#include "wayland/Cursor.h"
+
+#include <Qt>
+
+#include <cstdint>
+#include <functional>
+
+struct wl_pointer;
+struct wl_surface;
+struct zwp_relative_pointer_v1;
+
+namespace wayland {
+
+class Globals;
+
+// What the seat's pointer did over one of our surfaces, in that surface's
+// logical coordinates; a Moved event says by how much the pointer moved
+// (dx, dy), which compositors tell alike whether or not a button is down
+// and wherever they have the surface at the moment.
+struct PointerEvent {
+    enum Kind { Enter, Leave, Motion, Press, Release, Moved } kind;
+    wl_surface* surface = nullptr;
+    double x = 0;
+    double y = 0;
+    Qt::MouseButton button = Qt::NoButton;
+};
+
+class Pointer {
+public:
+    // `cursorScale` says the scale to draw the arrow at when it is shown.
+    Pointer(Globals& globals, std::function<int()> cursorScale);
+    ~Pointer();
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+
+    // The seat came: its pointer is taken when it has one.
+    void watchSeat();
+    // The relative-pointer manager came.
+    void watchRelativeMotion();
+
+    std::function<void(const PointerEvent&)> onEvent;
+
+private:
+    void capabilities(std::uint32_t caps);
+    void tell(const PointerEvent& e);
+
+    friend struct PointerListeners;
+
+    Globals& globals_;
+    std::function<int()> cursorScale_;
+    Cursor cursor_;
+    wl_pointer* pointer_ = nullptr;
+    zwp_relative_pointer_v1* relative_ = nullptr;
+    // The surface the pointer is over, which later events do not name.
+    wl_surface* over_ = nullptr;
+};
+
+} // namespace wayland
