@@ -54,7 +54,7 @@ Result<void> SettingsStore::setValue(const QString& key, const QJsonValue& value
 Result<void> SettingsStore::write() const
 {
     const auto failed = [this](const QString& why) {
-        return failure(QStringLiteral("Could not write the settings to %1: %2").arg(path_, why));
+        return failure(QStringLiteral("could not write the settings to %1: %2").arg(path_, why));
     };
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
