@@ -45,12 +45,6 @@ QString SettingsStore::defaultPath()
     return base + QStringLiteral("/brisolo-hud/settings.json");
 }
 
-Result<void> SettingsStore::setValue(const QString& key, const QJsonValue& value)
-{
-    values_.insert(key, value);
-    return write();
-}
-
 Result<void> SettingsStore::write() const
 {
     const auto failed = [this](const QString& why) {
