@@ -1,11 +1,12 @@
 #include "state/SettingsStore.h"
 
+#include "base/ConfigHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace brisolo {
 
@@ -37,13 +38,7 @@ SettingsStore SettingsStore::fromJson(const QByteArray& json, QString path)
     return s;
 }
 
-QString SettingsStore::defaultPath()
-{
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/brisolo-hud/settings.json");
-}
+QString SettingsStore::defaultPath() { return configHome() + QStringLiteral("/brisolo-hud/settings.json"); }
 
 Result<void> SettingsStore::write() const
 {
