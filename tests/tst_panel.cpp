@@ -29,7 +29,6 @@ using namespace ui;
 
 Q_DECLARE_METATYPE(RideState)
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(PanelBlocks)
 
 namespace {
 
@@ -313,30 +312,31 @@ void TestPanel::whichBlocksAppear_data()
 {
     QTest::addColumn<bool>("workout");
     QTest::addColumn<Blocks>("hide");
-    QTest::addColumn<PanelBlocks>("blocks");
+    QTest::addColumn<Blocks>("drawn");
 
-    const PanelBlocks all;
-    QTest::newRow("no workout running") << false << Blocks() << PanelBlocks{.workout = false};
+    const Blocks all{Block::Power, Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal};
+    const auto allBut = [&all](Blocks left) { return all & ~left; };
+    QTest::newRow("no workout running") << false << Blocks() << allBut(Block::Workout);
     QTest::newRow("workout running") << true << Blocks() << all;
-    QTest::newRow("workout hidden") << true << Blocks{Block::Workout} << PanelBlocks{.workout = false};
+    QTest::newRow("workout hidden") << true << Blocks{Block::Workout} << allBut(Block::Workout);
     QTest::newRow("power cannot be hidden") << true << Blocks{Block::Power} << all;
-    QTest::newRow("tiles") << true << Blocks{Block::HeartRate, Block::Cadence} << PanelBlocks{.hr = false, .cad = false};
-    QTest::newRow("stats") << true << Blocks{Block::Stats} << PanelBlocks{.stats = false};
+    QTest::newRow("tiles") << true << Blocks{Block::HeartRate, Block::Cadence}
+                           << allBut({Block::HeartRate, Block::Cadence});
+    QTest::newRow("stats") << true << Blocks{Block::Stats} << allBut(Block::Stats);
     QTest::newRow("all but power") << true
                                    << Blocks{Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal}
-                                   << PanelBlocks{false, false, false, false, false};
+                                   << Blocks{Block::Power};
 }
 
 void TestPanel::whichBlocksAppear()
 {
     QFETCH(bool, workout);
     QFETCH(Blocks, hide);
-    QFETCH(PanelBlocks, blocks);
+    QFETCH(Blocks, drawn);
     RideState s;
     s.workout = workout;
     const Hud hud(s, hide);
-    QCOMPARE(PanelBlocks::of(hud.ride, hud.card.hidden), blocks);
-    QCOMPARE(blocks.bottomRow(), blocks.stats || blocks.wbal);
+    QCOMPARE(drawnBlocks(hud.ride, hud.card.hidden), drawn);
 }
 
 void TestPanel::hiddenBlocksCloseUp()
