@@ -1,10 +1,7 @@
 // The HUD's root view drawn from a model: the values worked out per drawing,
 // which blocks appear and where they land, and pictures read back pixel by
-// pixel.
-//
-// Set BRISOLO_VIEW_PNGS to a folder to also get the panel's pictures there
-// (plain, workout, large without heart rate and cadence, paused at opacity
-// 0.35), for looking at.
+// pixel. To look at the card, draw it with `brisolo-hud --snapshot FILE`, or
+// from any ride update with the card_picture helper.
 #include "snapshot/SampleRide.h"
 #include "snapshot/Snapshot.h"
 #include "state/CardSettings.h"
@@ -134,13 +131,6 @@ int countColour(const QImage& img, const QColor& c, int tol, std::optional<QRect
     return n;
 }
 
-void saveIfAsked(const QImage& img, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("BRISOLO_VIEW_PNGS");
-    if (!dir.isEmpty())
-        QVERIFY(img.save(dir + u'/' + name, "PNG"));
-}
-
 // A ride whose every block has a colour of its own: fuchsia zone, green
 // power value, violet W′bal fill.
 RideState colourful()
@@ -207,7 +197,6 @@ private slots:
     void cachedCardMatchesAFreshOne();
     void extremeScalesDrawQuietly_data();
     void extremeScalesDrawQuietly();
-    void pictures();
     void repaintingTheDamageOnlyGivesTheSamePicture_data();
     void repaintingTheDamageOnlyGivesTheSamePicture();
 };
@@ -894,34 +883,6 @@ void TestPanel::extremeScalesDrawQuietly()
         for (int x = qCeil(card.left() * 2); x < card.right() * 2; ++x, ++all)
             green += img.pixelColor(x, y).green() - img.pixelColor(x, y).red() > 40;
     QVERIFY2(green < all / 20, qPrintable(u"%1 of %2"_s.arg(green).arg(all)));
-}
-
-void TestPanel::pictures()
-{
-    RideState paused = sampleRide(true);
-    paused.paused = true;
-    struct Shot {
-        QString name;
-        RideState ride;
-        Blocks hide;
-        double scale;
-        double opacity;
-    };
-    for (const Shot& shot : {Shot{u"plain"_s, sampleRide(false), {}, 1.0, 0.82},
-                             Shot{u"workout"_s, sampleRide(true), {}, 1.0, 0.82},
-                             Shot{u"big"_s, sampleRide(true), {Block::HeartRate, Block::Cadence}, 1.5, 0.82},
-                             Shot{u"paused-035"_s, paused, {}, 1.0, 0.35},
-                             Shot{u"ending"_s, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
-                             Shot{u"empty"_s, RideState{}, {}, 1.0, 0.82},
-                             Shot{u"power-only"_s, RideState{}, {Block::HeartRate, Block::Cadence, Block::Stats, Block::WBal}, 1.0, 0.82},
-                             Shot{u"tiny"_s, sampleRide(true), {}, 0.01, 0.82},
-                             Shot{u"six"_s, sampleRide(true), {}, 6.0, 0.82}}) {
-        Hud hud(shot.ride, shot.hide, shot.scale);
-        hud.card.opacity = shot.opacity;
-        const QImage img = picture(hud);
-        QVERIFY(!img.isNull());
-        saveIfAsked(img, shot.name + u".png"_s);
-    }
 }
 
 void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture_data()
