@@ -259,8 +259,8 @@ void TestCommands::failedWriteIsLoggedOnce()
 
     QCOMPARE(rig.model.scale(), 1.5); // the command still took effect
     QCOMPARE(lines.size(), 2);        // one line, then the end
-    QVERIFY2(lines[0].startsWith("Could not write the settings to " + rig.store.path().toUtf8() + ": could not make "
-                                 "the folder"),
+    QVERIFY2(lines[0].startsWith("brisolo-hud: could not write the settings to " + rig.store.path().toUtf8()
+                                 + ": could not make the folder"),
              lines[0].constData());
 }
 

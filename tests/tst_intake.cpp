@@ -107,7 +107,10 @@ void TestIntake::visibility()
     Rig rig;
     QCOMPARE(rig.window.visible, false);
 
-    int live = 0;
+    // The window comes forward when the HUD comes on screen and when the user
+    // calls it up, never again for an update or the watchdog of a live HUD.
+    int comings = 0;
+    bool shown = false;
     for (const Step& step : script) {
         rig.now = step.at;
         switch (step.op) {
@@ -119,10 +122,10 @@ void TestIntake::visibility()
         const QByteArray where = QByteArray(opName(step.op)) + " at " + QByteArray::number(step.at);
         QVERIFY2(rig.window.visible == step.shownAfter, where.constData());
         QVERIFY2(rig.model.live() == step.shownAfter, where.constData());
-        live += rig.model.live();
+        comings += step.op == Op::Show || (step.shownAfter && !shown);
+        shown = step.shownAfter;
+        QVERIFY2(rig.window.fronts == comings, where.constData());
     }
-    // Only transitions order the window: a live HUD is never brought forward again.
-    QVERIFY(rig.window.fronts <= live);
 }
 
 void TestIntake::updatesFitKeepingBottomLeft()

@@ -340,7 +340,7 @@ void TestLauncher::untrustedSocketFolder()
     QStringList lines = QString::fromLocal8Bit(desk_->hud()->readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     // Allowed: Qt's own note about the missing runtime folder, which is this
     // case's very setting.
-    lines.removeIf([](const QString& l) { return l.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"); });
+    lines.removeIf([](const QString& l) { return l.startsWith("brisolo-hud: QStandardPaths: XDG_RUNTIME_DIR not set"); });
     const QString err = lines.join('\n');
     QVERIFY2(lines.size() == 1, qPrintable(err));
     QVERIFY2(err.startsWith("brisolo-hud: " + folder + " is a symbolic link"), qPrintable(err));

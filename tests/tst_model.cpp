@@ -268,7 +268,7 @@ void TestModel::failedWriteIsReported()
 
     QVERIFY(!written);
     QCOMPARE(store.get(setting::scale), 1.5); // kept in memory
-    QVERIFY2(written.why().startsWith(QStringLiteral("Could not write the settings to ") + path), qPrintable(written.why()));
+    QVERIFY2(written.why().startsWith(QStringLiteral("could not write the settings to ") + path), qPrintable(written.why()));
     QVERIFY2(written.why().contains(QStringLiteral("could not make the folder")), qPrintable(written.why()));
 }
 

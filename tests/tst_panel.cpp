@@ -1,10 +1,7 @@
 // The HUD's root view drawn from a model: the values worked out per drawing,
 // which blocks appear and where they land, and pictures read back pixel by
-// pixel.
-//
-// Set BRISOLO_VIEW_PNGS to a folder to also get the panel's pictures there
-// (plain, workout, large without heart rate and cadence, paused at opacity
-// 0.35), for looking at.
+// pixel. To look at the card, draw it with `brisolo-hud --snapshot FILE`, or
+// from any ride update with the card_picture helper.
 #include "snapshot/SampleRide.h"
 #include "snapshot/Snapshot.h"
 #include "state/CardSettings.h"
@@ -29,7 +26,6 @@ using namespace ui;
 
 Q_DECLARE_METATYPE(RideState)
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(PanelBlocks)
 
 namespace {
 
@@ -135,13 +131,6 @@ int countColour(const QImage& img, const QColor& c, int tol, std::optional<QRect
     return n;
 }
 
-void saveIfAsked(const QImage& img, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("BRISOLO_VIEW_PNGS");
-    if (!dir.isEmpty())
-        QVERIFY(img.save(dir + u'/' + name, "PNG"));
-}
-
 // A ride whose every block has a colour of its own: fuchsia zone, green
 // power value, violet W′bal fill.
 RideState colourful()
@@ -208,7 +197,6 @@ private slots:
     void cachedCardMatchesAFreshOne();
     void extremeScalesDrawQuietly_data();
     void extremeScalesDrawQuietly();
-    void pictures();
     void repaintingTheDamageOnlyGivesTheSamePicture_data();
     void repaintingTheDamageOnlyGivesTheSamePicture();
 };
@@ -313,30 +301,31 @@ void TestPanel::whichBlocksAppear_data()
 {
     QTest::addColumn<bool>("workout");
     QTest::addColumn<Blocks>("hide");
-    QTest::addColumn<PanelBlocks>("blocks");
+    QTest::addColumn<Blocks>("drawn");
 
-    const PanelBlocks all;
-    QTest::newRow("no workout running") << false << Blocks() << PanelBlocks{.workout = false};
+    const Blocks all{Block::Power, Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal};
+    const auto allBut = [&all](Blocks left) { return all & ~left; };
+    QTest::newRow("no workout running") << false << Blocks() << allBut(Block::Workout);
     QTest::newRow("workout running") << true << Blocks() << all;
-    QTest::newRow("workout hidden") << true << Blocks{Block::Workout} << PanelBlocks{.workout = false};
+    QTest::newRow("workout hidden") << true << Blocks{Block::Workout} << allBut(Block::Workout);
     QTest::newRow("power cannot be hidden") << true << Blocks{Block::Power} << all;
-    QTest::newRow("tiles") << true << Blocks{Block::HeartRate, Block::Cadence} << PanelBlocks{.hr = false, .cad = false};
-    QTest::newRow("stats") << true << Blocks{Block::Stats} << PanelBlocks{.stats = false};
+    QTest::newRow("tiles") << true << Blocks{Block::HeartRate, Block::Cadence}
+                           << allBut({Block::HeartRate, Block::Cadence});
+    QTest::newRow("stats") << true << Blocks{Block::Stats} << allBut(Block::Stats);
     QTest::newRow("all but power") << true
                                    << Blocks{Block::HeartRate, Block::Cadence, Block::Workout, Block::Stats, Block::WBal}
-                                   << PanelBlocks{false, false, false, false, false};
+                                   << Blocks{Block::Power};
 }
 
 void TestPanel::whichBlocksAppear()
 {
     QFETCH(bool, workout);
     QFETCH(Blocks, hide);
-    QFETCH(PanelBlocks, blocks);
+    QFETCH(Blocks, drawn);
     RideState s;
     s.workout = workout;
     const Hud hud(s, hide);
-    QCOMPARE(PanelBlocks::of(hud.ride, hud.card.hidden), blocks);
-    QCOMPARE(blocks.bottomRow(), blocks.stats || blocks.wbal);
+    QCOMPARE(drawnBlocks(hud.ride, hud.card.hidden), drawn);
 }
 
 void TestPanel::hiddenBlocksCloseUp()
@@ -894,34 +883,6 @@ void TestPanel::extremeScalesDrawQuietly()
         for (int x = qCeil(card.left() * 2); x < card.right() * 2; ++x, ++all)
             green += img.pixelColor(x, y).green() - img.pixelColor(x, y).red() > 40;
     QVERIFY2(green < all / 20, qPrintable(u"%1 of %2"_s.arg(green).arg(all)));
-}
-
-void TestPanel::pictures()
-{
-    RideState paused = sampleRide(true);
-    paused.paused = true;
-    struct Shot {
-        QString name;
-        RideState ride;
-        Blocks hide;
-        double scale;
-        double opacity;
-    };
-    for (const Shot& shot : {Shot{u"plain"_s, sampleRide(false), {}, 1.0, 0.82},
-                             Shot{u"workout"_s, sampleRide(true), {}, 1.0, 0.82},
-                             Shot{u"big"_s, sampleRide(true), {Block::HeartRate, Block::Cadence}, 1.5, 0.82},
-                             Shot{u"paused-035"_s, paused, {}, 1.0, 0.35},
-                             Shot{u"ending"_s, with(sampleRide(true), [](RideState& s) { s.stepLeft = 8; }), {}, 1.0, 0.82},
-                             Shot{u"empty"_s, RideState{}, {}, 1.0, 0.82},
-                             Shot{u"power-only"_s, RideState{}, {Block::HeartRate, Block::Cadence, Block::Stats, Block::WBal}, 1.0, 0.82},
-                             Shot{u"tiny"_s, sampleRide(true), {}, 0.01, 0.82},
-                             Shot{u"six"_s, sampleRide(true), {}, 6.0, 0.82}}) {
-        Hud hud(shot.ride, shot.hide, shot.scale);
-        hud.card.opacity = shot.opacity;
-        const QImage img = picture(hud);
-        QVERIFY(!img.isNull());
-        saveIfAsked(img, shot.name + u".png"_s);
-    }
 }
 
 void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture_data()

@@ -220,7 +220,7 @@ void TestReopen::place()
     const Result<QString> p = socketfolder::place();
     if (!problem.isEmpty()) {
         QVERIFY(!p);
-        QVERIFY2(p.why().startsWith("brisolo-hud: " + folder + " " + problem), qPrintable(p.why()));
+        QVERIFY2(p.why().startsWith(folder + " " + problem), qPrintable(p.why()));
         QVERIFY(!p.why().contains('\n'));
         // Nothing was put into what stands there, nor behind the link.
         QVERIFY(QDir(elsewhere.path()).isEmpty());
@@ -301,7 +301,7 @@ void TestReopen::listenFailureSaysWhy()
     ReopenListener listener([this](Request r) { got_ << r; });
     const Result<void> listening = listener.listen(path);
     QVERIFY(!listening);
-    QVERIFY2(listening.why().startsWith(u"Brisolo HUD: cannot listen for later starts on "_s + path + u": "_s),
+    QVERIFY2(listening.why().startsWith(u"cannot listen for later starts on "_s + path + u": "_s),
              qPrintable(listening.why()));
 }
 

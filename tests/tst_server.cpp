@@ -289,20 +289,20 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
     hud.setProcessChannelMode(QProcess::SeparateChannels);
     hud.start(testenv::hudBinary(), {});
     QVERIFY(hud.waitForStarted(kWait));
-    // Only our own lines count: the toolkit may add warnings of its own.
+    // Only the feed's line counts: the toolkit may add warnings of its own.
     QByteArray err;
     QByteArrayList ours;
     const auto logged = [&] {
         err += hud.readAllStandardError();
         ours.clear();
         for (const QByteArray& line : err.left(err.lastIndexOf('\n') + 1).split('\n'))
-            if (line.startsWith("Brisolo HUD"))
+            if (line.contains("Brisolo HUD"))
                 ours.append(line);
         return !ours.isEmpty() || hud.state() != QProcess::Running;
     };
     QTRY_VERIFY_WITH_TIMEOUT(logged(), kWait);
     QCOMPARE(ours.size(), 1);
-    QVERIFY2(ours.first().startsWith("Brisolo HUD: cannot listen on 47629: "), ours.first().constData());
+    QVERIFY2(ours.first().startsWith("brisolo-hud: Brisolo HUD: cannot listen on 47629: "), ours.first().constData());
     // It carries on without a feed rather than ending.
     QVERIFY(!hud.waitForFinished(1000));
     QCOMPARE(hud.state(), QProcess::Running);

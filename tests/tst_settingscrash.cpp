@@ -7,7 +7,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,28 +24,29 @@ namespace {
 constexpr int kWait = 20000; // generous: the machine may be busy, and a pass never waits this long
 constexpr char kWriterFlag[] = "--write-settings-until-killed";
 // The writer's members in the order it first writes them, with their kinds.
-const QStringList kKeys {QStringLiteral("opacity"), QStringLiteral("hiddenBlocks"), QStringLiteral("scale"),
-                         QStringLiteral("origin")};
+const QStringList kKeys {setting::opacity.key, setting::hiddenBlocks.key, setting::scale.key, setting::origin.key};
 
-// The writer's n-th write: one member at a time, in turn, with a list that
-// grows and shrinks so the file's size keeps changing.
+// The writer's n-th write: one member at a time, in turn, with values of
+// changing lengths and a list of hidden blocks that grows and shrinks, so the
+// file's size keeps changing.
 bool writeOne(SettingsStore& store, int n)
 {
-    static const QStringList blocks {QStringLiteral("hr"), QStringLiteral("cad"), QStringLiteral("workout"),
-                                     QStringLiteral("stats"), QStringLiteral("wbal")};
     switch (n % 4) {
     case 0:
-        return store.setValue(kKeys[0], 0.3 + (n % 70) / 100.0).ok();
+        return store.set(setting::opacity, 0.3 + (n % 70) / 100.0).ok();
     case 1: {
-        QJsonArray hidden;
-        for (int i = 0; i < n % 400; ++i)
-            hidden.append(blocks[i % blocks.size()]);
-        return store.setValue(kKeys[1], hidden).ok();
+        // None of the hideable blocks, then one more each time, up to all five.
+        Blocks hidden;
+        int more = n / 4 % 6;
+        for (const BlockEntry& e : kBlocks)
+            if (e.hideable && more-- > 0)
+                hidden |= e.block;
+        return store.set(setting::hiddenBlocks, hidden).ok();
     }
     case 2:
-        return store.setValue(kKeys[2], 1.0 + (n % 10) / 10.0).ok();
+        return store.set(setting::scale, 1.0 + (n % 10) / 10.0).ok();
     default:
-        return store.setValue(kKeys[3], QStringLiteral("{%1, %2}").arg(n % 1920).arg(n % 1080)).ok();
+        return store.set(setting::origin, QPoint(n % 1920, n % 1080)).ok();
     }
 }
 

@@ -1,23 +1,65 @@
 #include "base/Log.h"
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <cstdio>
 #include <syslog.h>
 
 namespace brisolo {
 
-void logError(const QString& line)
+namespace {
+
+constexpr char kProgram[] = "brisolo-hud";
+
+void toSystemLog(int priority, const QString& line)
 {
     const QByteArray text = line.toUtf8();
-    openlog("brisolo-hud", LOG_PID, LOG_USER);
+    openlog(kProgram, LOG_PID, LOG_USER);
     // Passed as an argument, never as the format: the text comes from outside.
-    syslog(LOG_USER | LOG_ERR, "%s", text.constData());
+    syslog(LOG_USER | priority, "%s", text.constData());
     closelog();
+}
+
+// Where Qt's debug and info lines go: the handler there was before ours.
+std::atomic<QtMessageHandler> qtBefore {nullptr};
+
+void fromQt(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // Logging calls nothing of Qt's that reports, but should a line come
+    // while one is being logged, it takes the old way instead of this one.
+    static thread_local bool logging = false;
+    if (type == QtDebugMsg || type == QtInfoMsg || logging) {
+        qtBefore.load()(type, context, message);
+        return;
+    }
+    logging = true;
+    // Qt's own form of the line (with its category, as Qt would print it).
+    const QString line = qFormatLogMessage(type, context, message);
+    if (type == QtWarningMsg)
+        logWarning(line);
+    else
+        logError(line);
+    logging = false;
+}
+
+} // namespace
+
+void logError(const QString& line)
+{
+    toSystemLog(LOG_ERR, line);
+    printError(line);
+}
+
+void logWarning(const QString& line)
+{
+    toSystemLog(LOG_WARNING, line);
     printError(line);
 }
 
 void printError(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fprintf(stderr, "%s: %s\n", kProgram, line.toUtf8().constData());
     std::fflush(stderr);
 }
 
@@ -25,6 +67,15 @@ void logIfFailed(const Result<void>& r)
 {
     if (!r)
         logError(r.why());
+}
+
+void logQtMessages()
+{
+    const QtMessageHandler before = qInstallMessageHandler(fromQt);
+    // Kept as the way on only when it is not this handler itself, which would
+    // hand a debug line back to itself for ever.
+    if (before != fromQt)
+        qtBefore = before;
 }
 
 } // namespace brisolo

@@ -2,6 +2,9 @@
 // terminal, so its failures go to the system log and to standard error, where
 // a user who started it from a terminal sees them as well; an answer to the
 // command line goes to standard error alone, to the user who typed it.
+//
+// A line never names the program: standard error shows it after
+// "brisolo-hud: ", and the system log files it under the program's name.
 #pragma once
 
 #include "base/Result.h"
@@ -13,10 +16,19 @@ namespace brisolo {
 // One line to the system log and to standard error.
 void logError(const QString& line);
 
+// logError at the system log's warning level: something went wrong and the
+// program goes on as before.
+void logWarning(const QString& line);
+
 // One line to standard error.
 void printError(const QString& line);
 
 // logError with why `r` failed; nothing when it did not.
 void logIfFailed(const Result<void>& r);
+
+// From now on Qt's own warnings go to the log as logWarning's lines, and its
+// critical and fatal messages as logError's; its debug and info lines go
+// where they went before. Installing it again changes nothing.
+void logQtMessages();
 
 } // namespace brisolo

@@ -1,7 +1,5 @@
 #include "feed/Server.h"
 
-#include "base/Log.h"
-
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -12,12 +10,8 @@ namespace brisolo {
 
 namespace {
 
-// One connection's far end; unique among the open connections to one port.
-template <typename Socket>
-QString peerOf(const Socket* s)
-{
-    return s->peerAddress().toString() + QLatin1Char(' ') + QString::number(s->peerPort());
-}
+// The handshake deadline a TCP connection carries until it becomes a WebSocket.
+constexpr char kHandshakeDeadline[] = "brisolo-handshake-deadline";
 
 } // namespace
 
@@ -59,8 +53,10 @@ void Server::accept()
     while (QWebSocket* socket = handshakes_->nextPendingConnection()) {
         // Owned by the Server so none outlives it; deleted as soon as it ends.
         socket->setParent(this);
-        upgraded_.insert(peerOf(socket));
-        connect(socket, &QObject::destroyed, this, [this, peer = peerOf(socket)] { upgraded_.remove(peer); });
+        QTcpSocket* transport = transportOf(socket);
+        // A WebSocket has no handshake left to time out.
+        if (transport)
+            delete transport->findChild<QTimer*>(QLatin1String(kHandshakeDeadline), Qt::FindDirectChildrenOnly);
         // Qt's own limit is about 2 GiB, enough for one peer to exhaust memory.
         // Past this size Qt closes that connection alone with code 1009.
         socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
@@ -79,7 +75,7 @@ void Server::accept()
 #else
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
 #endif
-        endAfterCloseFrame(socket);
+        endAfterCloseFrame(socket, transport);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)
@@ -87,7 +83,7 @@ void Server::accept()
     }
 }
 
-void Server::endAfterCloseFrame(QWebSocket* socket)
+void Server::endAfterCloseFrame(QWebSocket* socket, QTcpSocket* transport)
 {
     // When a peer breaks the protocol (a frame over the cap, reserved bits,
     // text that is not UTF-8...), Qt sends its close frame; Qt 6.4 and 6.8
@@ -99,7 +95,6 @@ void Server::endAfterCloseFrame(QWebSocket* socket)
     // So the connection ends here, as older Qt ended it: Qt emits
     // aboutToClose once its close frame is written, and closing the TCP
     // socket drops what it has not read yet while the close frame still goes out.
-    QTcpSocket* transport = transportOf(socket);
     if (!transport)
         return;
     connect(
@@ -119,10 +114,11 @@ void Server::endAfterCloseFrame(QWebSocket* socket)
 QTcpSocket* Server::transportOf(const QWebSocket* socket) const
 {
     // The TCP listener keeps its connections as its children; the WebSocket
-    // does not say which one it took over, but the peer tells them apart.
-    const QString peer = peerOf(socket);
+    // does not say which one it took over, but its far end is that of one
+    // open connection alone.
     for (QTcpSocket* transport : tcp_->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
-        if (transport->state() == QAbstractSocket::ConnectedState && peerOf(transport) == peer)
+        if (transport->state() == QAbstractSocket::ConnectedState && transport->peerPort() == socket->peerPort()
+            && transport->peerAddress() == socket->peerAddress())
             return transport;
     return nullptr;
 }
@@ -144,13 +140,11 @@ void Server::limitHandshake(QTcpSocket* transport)
 {
     // A WebSocket server times out openings only on connections it accepted
     // itself; handed one, it would wait for ever on a peer that never ends
-    // its request. The timer goes with the socket.
+    // its request. The timer goes with the socket, or once it is a WebSocket.
     auto* timeout = new QTimer(transport);
+    timeout->setObjectName(QLatin1String(kHandshakeDeadline));
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, transport, [this, transport] {
-        if (!upgraded_.contains(peerOf(transport)))
-            transport->abort();
-    });
+    connect(timeout, &QTimer::timeout, transport, &QTcpSocket::abort);
     timeout->start(handshakes_->handshakeTimeoutMS());
 }
 

@@ -8,7 +8,6 @@
 #include "feed/RideState.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -48,7 +47,7 @@ private:
     // A WebSocket is open.
     void accept();
     // Ends the connection once Qt has sent its close frame on it.
-    void endAfterCloseFrame(QWebSocket* socket);
+    void endAfterCloseFrame(QWebSocket* socket, QTcpSocket* transport);
     // The TCP connection under an open WebSocket, or null once it has ended.
     QTcpSocket* transportOf(const QWebSocket* socket) const;
     void limitUnread(QTcpSocket* transport);
@@ -62,9 +61,6 @@ private:
     // the WebSocket layer takes it; the WebSocket server only shakes hands.
     QTcpServer* tcp_ = nullptr;
     QWebSocketServer* handshakes_ = nullptr;
-    // The peers ("address port") whose connections became WebSockets and are
-    // still open.
-    QSet<QString> upgraded_;
 };
 
 } // namespace brisolo

@@ -1,5 +1,7 @@
 #include "program/Autostart.h"
 
+#include "base/ConfigHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +46,7 @@ QString stringValue(QString s)
 
 } // namespace
 
-QString autostartPath()
-{
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/autostart/brisolo-hud.desktop");
-}
+QString autostartPath() { return configHome() + QStringLiteral("/autostart/brisolo-hud.desktop"); }
 
 QString autostartEntry(const QString& exec)
 {

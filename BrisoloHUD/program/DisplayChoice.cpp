@@ -20,7 +20,7 @@ Result<DisplayChoice> chooseDisplay(const DisplayEnv& env)
     }
     if (env.qpaPlatform.isEmpty() && !env.waylandDisplay.isEmpty())
         return c; // Wayland without XWayland: let Qt try its Wayland platform
-    return failure(QStringLiteral("brisolo-hud: no display to show the HUD on (DISPLAY is not set); "
+    return failure(QStringLiteral("no display to show the HUD on (DISPLAY is not set); "
                                   "start it inside a desktop session, or draw a picture with --snapshot FILE"));
 }
 

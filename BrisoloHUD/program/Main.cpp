@@ -49,11 +49,11 @@ std::optional<int> runFlags(int argc, char** argv)
         if (std::strcmp(argv[i], "--autostart") == 0) {
             const char* what = i + 1 < argc ? argv[i + 1] : "";
             if (std::strcmp(what, "on") != 0 && std::strcmp(what, "off") != 0) {
-                printError(QStringLiteral("brisolo-hud: --autostart takes on or off"));
+                printError(QStringLiteral("--autostart takes on or off"));
                 return 2;
             }
             if (const Result<void> set = setAutostart(std::strcmp(what, "on") == 0, ownPath(argv[0])); !set) {
-                printError(QStringLiteral("brisolo-hud: ") + set.why());
+                printError(set.why());
                 return 1;
             }
             return 0;
@@ -139,7 +139,7 @@ int Main::run(int argc, char** argv)
     }
     if (choice->needsX) {
         if (const Result<void> reached = X11Desktop::displayReachable(env.display); !reached) {
-            printError(QStringLiteral("brisolo-hud: cannot open display \"%1\": %2; check that the desktop session "
+            printError(QStringLiteral("cannot open display \"%1\": %2; check that the desktop session "
                                       "is running and DISPLAY names it")
                            .arg(QString::fromLocal8Bit(env.display), reached.why()));
             return 1;
@@ -148,6 +148,9 @@ int Main::run(int argc, char** argv)
     if (choice->forceXcb)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // The tray application may have no terminal: Qt's own warnings go to the
+    // system log with the program's.
+    logQtMessages();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brisolo-hud"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brisolo HUD"));

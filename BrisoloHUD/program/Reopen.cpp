@@ -93,7 +93,7 @@ Result<void> ReopenListener::listen(const QString& path)
     // With an access option Qt makes the socket aside and renames it into
     // place, which also replaces a file left by a copy that was killed.
     if (!server_->listen(path))
-        return failure(QStringLiteral("Brisolo HUD: cannot listen for later starts on %1: %2")
+        return failure(QStringLiteral("cannot listen for later starts on %1: %2")
                            .arg(path, server_->errorString()));
     return Done{};
 }

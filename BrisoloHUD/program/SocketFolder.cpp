@@ -49,7 +49,7 @@ Result<QString> place()
     // there already; what is there is judged below either way.
     ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
     if (const Result<void> fit = check(inspect(folder), user); !fit)
-        return failure(QStringLiteral("brisolo-hud: %1 %2, so it is not used to find a running copy; remove it "
+        return failure(QStringLiteral("%1 %2, so it is not used to find a running copy; remove it "
                                       "or set XDG_RUNTIME_DIR")
                            .arg(folder, fit.why()));
     return folder + QStringLiteral("/brisolo-hud.socket");

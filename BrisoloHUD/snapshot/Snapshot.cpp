@@ -111,7 +111,7 @@ int runSnapshot(int argc, char** argv)
     QGuiApplication app(argc, argv);
 
     if (const Result<void> written = writeSnapshot(*request); !written) {
-        printError(QStringLiteral("brisolo-hud: cannot write snapshot %1: %2").arg(request->path, written.why()));
+        printError(QStringLiteral("cannot write snapshot %1: %2").arg(request->path, written.why()));
         return 1;
     }
     return 0;

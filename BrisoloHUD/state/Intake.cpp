@@ -30,9 +30,10 @@ Intake::Intake(Model& model, HudWindow& window, Clock clock)
 void Intake::got(const RideState& state)
 {
     model_.setState(state);
+    const Seconds now = clock_();
     // A negative silence (an injected clock that went back) counts as fresh.
-    const Seconds silence = silenceSince(model_.lastAt, clock_());
-    model_.lastAt = clock_();
+    const Seconds silence = silenceSince(model_.lastAt, now);
+    model_.lastAt = now;
 
     if (hiddenUntilQuiet_) {
         if (!(silence > kQuietPeriod))

@@ -1,11 +1,12 @@
 #include "state/SettingsStore.h"
 
+#include "base/ConfigHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace brisolo {
 
@@ -37,24 +38,12 @@ SettingsStore SettingsStore::fromJson(const QByteArray& json, QString path)
     return s;
 }
 
-QString SettingsStore::defaultPath()
-{
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/brisolo-hud/settings.json");
-}
-
-Result<void> SettingsStore::setValue(const QString& key, const QJsonValue& value)
-{
-    values_.insert(key, value);
-    return write();
-}
+QString SettingsStore::defaultPath() { return configHome() + QStringLiteral("/brisolo-hud/settings.json"); }
 
 Result<void> SettingsStore::write() const
 {
     const auto failed = [this](const QString& why) {
-        return failure(QStringLiteral("Could not write the settings to %1: %2").arg(path_, why));
+        return failure(QStringLiteral("could not write the settings to %1: %2").arg(path_, why));
     };
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))

@@ -33,17 +33,15 @@ public:
     {
         return c.from(values_.value(c.key));
     }
-    // Stores the value, held to the setting's limits, as setValue does.
+    // Stores the value, held to the setting's limits, and writes the whole
+    // object at once. When the file could not be written, the failure names
+    // the path and why; the value is kept in memory either way.
     template <typename T, typename L>
     Result<void> set(const Config<T, L>& c, const std::type_identity_t<T>& value)
     {
-        return setValue(c.key, c.write(c.valid(value), values_.value(c.key)));
+        values_.insert(c.key, c.write(c.valid(value), values_.value(c.key)));
+        return write();
     }
-
-    // Sets one member and writes the whole object at once. When the file
-    // could not be written, the failure names the path and why; the value is
-    // kept in memory either way. Untyped: the program writes through set().
-    Result<void> setValue(const QString& key, const QJsonValue& value);
 
 private:
     Result<void> write() const;

@@ -1,7 +1,6 @@
 #include "views/BottomRow.h"
 
 #include "views/Cell.h"
-#include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
 #include "views/ui/Toolkit.h"
 
@@ -39,12 +38,12 @@ View wbalBlock(const RideState& s, const PanelValues& v)
 
 } // namespace
 
-View bottomRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
+View bottomRow(const RideState& s, const PanelValues& v, Blocks drawn)
 {
-    if (!b.bottomRow())
+    if (!drawn.testAnyFlags(Block::Stats | Block::WBal))
         return {};
     std::vector<View> row;
-    if (b.stats) {
+    if (drawn.testFlag(Block::Stats)) {
         row.push_back(Cell{.name = s.label(QStringLiteral("time"), QStringLiteral("Time")), .value = s.time, .unit = {}});
         row.push_back(Cell{.name = s.label(QStringLiteral("speed"), QStringLiteral("Speed")),
                            .value = s.speed,
@@ -53,7 +52,7 @@ View bottomRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
                            .value = s.dist,
                            .unit = s.label(QStringLiteral("km"), QStringLiteral("km"))});
     }
-    if (b.wbal)
+    if (drawn.testFlag(Block::WBal))
         row.push_back(wbalBlock(s, v));
     return hstack(VAlign::Bottom, 14, std::move(row));
 }

@@ -3,14 +3,14 @@
 // own (with a minimum of its own).
 #pragma once
 
+#include "state/Blocks.h"
 #include "views/ui/View.h"
 
 namespace brisolo {
 
-struct PanelBlocks;
 struct PanelValues;
 struct RideState;
 
-ui::View bottomRow(const RideState& s, const PanelValues& v, const PanelBlocks& b);
+ui::View bottomRow(const RideState& s, const PanelValues& v, Blocks drawn);
 
 } // namespace brisolo

@@ -73,12 +73,12 @@ QString cardKey(const PanelValues& v, bool paused, bool opaqueCard)
 View panelView(const RideState& s, const CardSettings& settings, bool opaqueCard)
 {
     const PanelValues v = PanelValues::of(s, settings.scale, settings.opacity);
-    const PanelBlocks blocks = PanelBlocks::of(s, settings.hidden);
+    const Blocks blocks = drawnBlocks(s, settings.hidden);
     const qreal k = v.k;
 
     const View column = vstack(HAlign::Leading, 10 * k, {
         topRow(s, v, blocks),
-        blocks.workout ? workoutBox(s, v) : View(), // as wide as the column
+        blocks.testFlag(Block::Workout) ? workoutBox(s, v) : View(), // as wide as the column
         bottomRow(s, v, blocks),
     });
     const View framed = column.padding(Insets::symmetric(18 * k, 14 * k))

@@ -1,15 +1,15 @@
 #include "views/PanelBlocks.h"
 
-
 namespace brisolo {
 
-PanelBlocks PanelBlocks::of(const RideState& s, Blocks hidden)
+Blocks drawnBlocks(const RideState& s, Blocks hidden)
 {
-    return {.hr = shows(hidden, Block::HeartRate),
-            .cad = shows(hidden, Block::Cadence),
-            .workout = s.workout && shows(hidden, Block::Workout),
-            .stats = shows(hidden, Block::Stats),
-            .wbal = shows(hidden, Block::WBal)};
+    Blocks drawn;
+    for (const BlockEntry& e : kBlocks)
+        drawn.setFlag(e.block, shows(hidden, e.block));
+    if (!s.workout)
+        drawn.setFlag(Block::Workout, false);
+    return drawn;
 }
 
 } // namespace brisolo

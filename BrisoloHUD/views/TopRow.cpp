@@ -2,7 +2,6 @@
 
 #include "views/Color.h"
 #include "views/Number.h"
-#include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
 #include "views/ui/Stack.h"
 
@@ -10,7 +9,7 @@ namespace brisolo {
 
 using namespace ui;
 
-View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
+View topRow(const RideState& s, const PanelValues& v, Blocks drawn)
 {
     const Number power{.name = s.label(QStringLiteral("power"), QStringLiteral("Power")),
                        .nameColor = v.accent,
@@ -22,7 +21,7 @@ View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
                        .tag = Number::Tag{s.zone, hex(s.zoneColor)},
                        .size = 64};
     View hr;
-    if (b.hr)
+    if (drawn.testFlag(Block::HeartRate))
         hr = Number{.name = s.label(QStringLiteral("hr"), QStringLiteral("HR")),
                     .nameColor = hex(QStringLiteral("#ff6b78")),
                     .value = s.hr,
@@ -30,7 +29,7 @@ View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b)
                     .sub = s.hrAvg,
                     .size = 40};
     View cad;
-    if (b.cad)
+    if (drawn.testFlag(Block::Cadence))
         cad = Number{.name = s.label(QStringLiteral("cad"), QStringLiteral("Cadence")),
                      .nameColor = hex(QStringLiteral("#4fdcf2")),
                      .value = s.cad,

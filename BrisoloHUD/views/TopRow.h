@@ -2,14 +2,14 @@
 // bottom-aligned.
 #pragma once
 
+#include "state/Blocks.h"
 #include "views/ui/View.h"
 
 namespace brisolo {
 
-struct PanelBlocks;
 struct PanelValues;
 struct RideState;
 
-ui::View topRow(const RideState& s, const PanelValues& v, const PanelBlocks& b);
+ui::View topRow(const RideState& s, const PanelValues& v, Blocks drawn);
 
 } // namespace brisolo
