@@ -269,7 +269,7 @@ void TestServer::takenPortFailsToStartSayingWhy()
 
     QVERIFY(!started);
     QVERIFY2(err.isEmpty(), err.constData()); // logged by whoever ends the chain: the program, below
-    const QString prefix = u"Brisolo HUD: cannot listen on "_s + QString::number(holder.serverPort()) + u": "_s;
+    const QString prefix = u"cannot listen on "_s + QString::number(holder.serverPort()) + u": "_s;
     QVERIFY2(started.why().startsWith(prefix) && !started.why().contains(u'\n'), qPrintable(started.why()));
     QVERIFY2(started.why().size() > prefix.size(), "the line carries the error's text");
     QVERIFY(!called);
@@ -296,13 +296,13 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
         err += hud.readAllStandardError();
         ours.clear();
         for (const QByteArray& line : err.left(err.lastIndexOf('\n') + 1).split('\n'))
-            if (line.contains("Brisolo HUD"))
+            if (line.contains("cannot listen"))
                 ours.append(line);
         return !ours.isEmpty() || hud.state() != QProcess::Running;
     };
     QTRY_VERIFY_WITH_TIMEOUT(logged(), kWait);
     QCOMPARE(ours.size(), 1);
-    QVERIFY2(ours.first().startsWith("brisolo-hud: Brisolo HUD: cannot listen on 47629: "), ours.first().constData());
+    QVERIFY2(ours.first().startsWith("brisolo-hud: cannot listen on 47629: "), ours.first().constData());
     // It carries on without a feed rather than ending.
     QVERIFY(!hud.waitForFinished(1000));
     QCOMPARE(hud.state(), QProcess::Running);

@@ -24,8 +24,8 @@ std::unique_ptr<CardSurface> chooseSurface()
             if (auto connection = wayland::Connection::open())
                 return std::make_unique<LayerCard>(std::move(connection));
             if (wanted == "layer")
-                logError(QStringLiteral("brisolo-hud: BRISOLO_HUD_CARD=layer, but no Wayland compositor with an "
-                                        "overlay layer answers at WAYLAND_DISPLAY; the HUD is an X11 window"));
+                logWarning(QStringLiteral("BRISOLO_HUD_CARD=layer, but no Wayland compositor with an overlay layer "
+                                          "answers at WAYLAND_DISPLAY; the HUD is an X11 window"));
         }
         if (auto x11 = X11Desktop::connect())
             return std::make_unique<HUDPanel>(std::move(x11));

@@ -14,7 +14,8 @@ constexpr char kProgram[] = "brisolo-hud";
 
 void toSystemLog(int priority, const QString& line)
 {
-    const QByteArray text = line.toUtf8();
+    // The name riders know the program by, which the feed's line has always begun with.
+    const QByteArray text = "Brisolo HUD: " + line.toUtf8();
     openlog(kProgram, LOG_PID, LOG_USER);
     // Passed as an argument, never as the format: the text comes from outside.
     syslog(LOG_USER | priority, "%s", text.constData());

@@ -4,7 +4,8 @@
 // command line goes to standard error alone, to the user who typed it.
 //
 // A line never names the program: standard error shows it after
-// "brisolo-hud: ", and the system log files it under the program's name.
+// "brisolo-hud: ", the system log after "Brisolo HUD: ", filed under the
+// program's name.
 #pragma once
 
 #include "base/Result.h"

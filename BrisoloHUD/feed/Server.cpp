@@ -27,7 +27,7 @@ Result<void> Server::start()
     // itself and accepts any request path.
     auto* tcp = new QTcpServer(this);
     if (!tcp->listen(QHostAddress::LocalHost, port_)) {
-        const QString why = QStringLiteral("Brisolo HUD: cannot listen on %1: %2").arg(port_).arg(tcp->errorString());
+        const QString why = QStringLiteral("cannot listen on %1: %2").arg(port_).arg(tcp->errorString());
         delete tcp;
         return failure(why);
     }

@@ -1,5 +1,6 @@
 #include "card/wayland/LayerCard.h"
 
+#include "base/Log.h"
 #include "card/ScreenFit.h"
 #include "wayland/Connection.h"
 #include "wayland/LayerSurface.h"
@@ -30,7 +31,7 @@ void LayerCard::attach(Events& events)
     connection_->onPointer = [this](const wayland::PointerEvent& e) { pointer(e); };
     connect(connection_.get(), &wayland::Connection::outputsChanged, this, [this] { events_->screensChanged(); });
     connect(connection_.get(), &wayland::Connection::lost, this, [] {
-        qWarning("brisolo-hud: the Wayland compositor closed the connection; the HUD cannot be shown");
+        logError(QStringLiteral("the Wayland compositor closed the connection; the HUD cannot be shown"));
     });
 }
 
