@@ -839,10 +839,11 @@ def magick(path, crop, fmt, *ops):
 
 def card_lightness(path, frame):
     """Mean lightness over the middle of the window: dark where the card is on
-    top, light where a white window covers it."""
-    x, y, w, h = frame
-    v = magick(path, (x + w // 4, y + h // 4, w // 2, h // 2), "%[fx:255*mean.b]", "-colorspace", "HSL")
-    return v[0] if v else 255
+    top, light where a white window covers it; read by the helper the C++
+    tests' reading is built into."""
+    out = subprocess.run([os.path.join(BUILD, "tests", "card_lightness"), path] + [str(v) for v in frame],
+                         capture_output=True, text=True).stdout
+    return int(out) if out.strip() else 255
 
 
 def cover_colours(path):
