@@ -79,16 +79,6 @@ struct Rig {
     }
 
     CardSurface::Events& events() { return *surface->events; }
-
-    void drag(QPoint from, QPoint to)
-    {
-        events().pressed(Qt::LeftButton, {}, from);
-        const QPoint step = (to - from) / 10;
-        for (int i = 1; i < 10; ++i)
-            events().pointerMoved(from + step * i, true);
-        events().pointerMoved(to, true);
-        events().released(Qt::LeftButton);
-    }
 };
 
 constexpr int kMargin = int(Panel::kMargin);

@@ -53,7 +53,6 @@ void Card::show()
     const bool moved = fitted != frame_;
     frame_ = fitted;
     surface_->place(frame_, CardSurface::Placing::Show);
-    followLock();
     if (moved)
         reportMove();
 }
