@@ -9,7 +9,7 @@
 # Run as root on Debian 12 or 13, after building brisolo-hud and brisolo-sim into build/
 # (or $BRISOLO_BUILD_DIR). It installs the compositors it needs and starts each one
 # headless at 1280x800 (GNOME's row, at 1, 2 and 1.5 and with the card's sharpness,
-# is also a test in CI where GNOME is 48 or newer: tests/wayland/gnome_card.py).
+# is also a test in CI where GNOME is 48 or newer: tests/desktop/gnome_card.py).
 # The HUD starts as in a Wayland session (WAYLAND_DISPLAY set, QT_QPA_PLATFORM unset),
 # fed by brisolo-sim; then, as in the X11 table: a white xterm full-screen and activated
 # after it, a drag and a right click by xdotool (XTEST), a second workspace, plus a
@@ -36,4 +36,4 @@ if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
 fi
 
 # Debian's own python3, which has the GObject bindings for the D-Bus calls.
-exec /usr/bin/python3 tests/wayland/desktops.py "$@"
+exec /usr/bin/python3 tests/desktop/desktops.py "$@"

@@ -24,9 +24,8 @@ using Feed = RideFeed;
 QPoint center(const XWindow& w) { return w.frame.center(); }
 
 // Near the wallpaper: the shadow may tint it a little, a black margin is far off.
-bool nearWallpaper(const QColor& c)
+bool nearWallpaper(const QColor& c, const QColor& w)
 {
-    const QColor w = XDesktop::wallpaper();
     return std::abs(c.red() - w.red()) < 48 && std::abs(c.green() - w.green()) < 48 && std::abs(c.blue() - w.blue()) < 48;
 }
 
@@ -476,12 +475,12 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     QVERIFY(QTest::qWaitFor(
         [&] {
             shot = QImage(desk_->screenshot(compositor ? "hud-composited" : "hud-opaque"));
-            return !shot.isNull() && cardpixels::lightness(shot, hud->frame) < XDesktop::wallpaper().lightness();
+            return !shot.isNull() && cardpixels::lightness(shot, hud->frame) < desk_->wallpaper().lightness();
         },
         5000));
     // The window's corner lies outside the rounded card: the wallpaper shows there.
     const QColor corner = shot.pixelColor(hud->frame.topLeft() + QPoint(1, 1));
-    QVERIFY2(nearWallpaper(corner), qPrintable(corner.name()));
+    QVERIFY2(nearWallpaper(corner, desk_->wallpaper()), qPrintable(corner.name()));
     expectQuietHud();
 }
 

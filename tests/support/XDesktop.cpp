@@ -1,6 +1,5 @@
 #include "XDesktop.h"
 
-#include "Leftovers.h"
 #include "StatusNotifierHost.h"
 #include "TestEnv.h"
 
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr quint16 kFeedPort = 47629;
-const QColor kWallpaper(0x3a, 0x7b, 0xd5);
 
 bool portFree()
 {
@@ -37,121 +35,77 @@ void stop(QProcess* p)
     }
 }
 
+QString trayName(XDesktop::Tray tray)
+{
+    switch (tray) {
+    case XDesktop::Tray::None:
+        return QStringLiteral("none");
+    case XDesktop::Tray::Release:
+        return QStringLiteral("release");
+    case XDesktop::Tray::XEmbed:
+        return QStringLiteral("xembed");
+    case XDesktop::Tray::StatusNotifier:
+        return QStringLiteral("sni");
+    }
+    return {};
+}
+
 } // namespace
 
 XDesktop::XDesktop(const Options& options)
 {
-    // Xvfb picks a free display itself and writes its number once it is ready.
-    // -noreset: by default the server resets whenever its last client leaves,
-    // and a client connecting meanwhile (a window manager starting while
-    // xprop polls for it, a program started after feh set the wallpaper) is
-    // refused: "Unable to open display".
-    auto* x = spawn(QStringLiteral("Xvfb"),
-                    {"-displayfd", "1", "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    QByteArray number;
-    if (!waitFor([&] { x->waitForReadyRead(100); number += x->readAllStandardOutput(); return number.contains('\n'); },
-                 10000)) {
-        error_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(x->readAllStandardError());
+    // The desktop is the Python harness's, the one every desktop test shares;
+    // it says what it started and keeps it until its standard input closes.
+    QStringList args{QStringLiteral(BRISOLO_SOURCE_DIR "/tests/desktop/desktops.py"), QStringLiteral("serve"),
+                     QStringLiteral("--wm"), options.windowManager, QStringLiteral("--tray"), trayName(options.tray)};
+    if (!options.compositor)
+        args << QStringLiteral("--no-compositor");
+    harness_ = std::make_unique<QProcess>();
+    harness_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    harness_->start(QStringLiteral("/usr/bin/python3"), args);
+    QByteArray said;
+    waitFor(
+        [&] {
+            harness_->waitForReadyRead(100);
+            said += harness_->readAllStandardOutput();
+            return said.contains("ready\n") || said.contains("error: ") || harness_->state() == QProcess::NotRunning;
+        },
+        60000);
+    QHash<QString, QString> desk;
+    for (const QByteArray& line : said.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            desk.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    if (!said.contains("ready\n")) {
+        const qsizetype at = said.indexOf("error: ");
+        error_ = at >= 0 ? QString::fromUtf8(said.mid(at + 7)).trimmed()
+                         : QStringLiteral("the desktop harness did not start it: ") + QString::fromUtf8(said);
         return;
     }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    display_ = desk.value(QStringLiteral("DISPLAY"));
+    config_ = desk.value(QStringLiteral("XDG_CONFIG_HOME"));
+    wallpaper_ = QColor(desk.value(QStringLiteral("WALLPAPER")));
+    const QString tray = desk.value(QStringLiteral("TRAY"));
+    tray_ = tray == QLatin1String("xembed") ? Tray::XEmbed
+            : tray == QLatin1String("sni")  ? Tray::StatusNotifier
+                                            : Tray::None;
 
     env_ = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"})
         env_.remove(QString::fromLatin1(name));
-    env_.insert(QStringLiteral("DISPLAY"), display_);
-    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-
-    QProcessEnvironment managerEnv = env_;
-    QStringList wm = options.windowManager.split(' ', Qt::SkipEmptyParts);
-    const QString wmName = wm.value(0);
-    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11")) {
-        // Both want to be told to take the screen.
-        wm = QStringList{wmName, QStringLiteral("--replace")}
-             + (wmName == QLatin1String("mutter") ? QStringList{QStringLiteral("--x11")} : QStringList{});
-    } else if (wmName == QLatin1String("i3")) {
-        // Without this first line i3 takes the file for an old one and adds a bar.
-        const QString config = runtime_.path() + QStringLiteral("/i3.config");
-        QFile f(config);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("# i3 config file (v4)\nfont pango:monospace 8\n");
-        wm << QStringLiteral("-c") << config;
-    }
-    tray_ = options.tray;
-    if (tray_ == Tray::Release)
-        tray_ = QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ? Tray::StatusNotifier : Tray::XEmbed;
-    // These read their settings over a session bus, and without one xfwm4
-    // never starts; the test's environment has none of its own. The bus is
-    // ours, not dbus-run-session's, so that it ends with the desktop.
-    if (wmName == QLatin1String("mutter") || wmName == QLatin1String("kwin_x11") || wmName == QLatin1String("xfwm4")) {
-        const QString bus = startSessionBus();
-        if (bus.isEmpty()) {
-            error_ = QStringLiteral("dbus-daemon did not start");
-            return;
-        }
-        managerEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
+        const QString value = desk.value(QString::fromLatin1(name));
+        if (!value.isEmpty())
+            env_.insert(QString::fromLatin1(name), value);
     }
     // Qt's tray icon looks for the watcher once, as the program starts: it is
     // on the program's bus before the program is.
     if (tray_ == Tray::StatusNotifier) {
-        const QString bus = startSessionBus();
-        if (bus.isEmpty()) {
-            error_ = QStringLiteral("dbus-daemon did not start");
-            return;
-        }
-        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-        sni_ = std::make_unique<StatusNotifierHost>(bus);
-        if (!sni_->ok()) {
+        sni_ = std::make_unique<StatusNotifierHost>(desk.value(QStringLiteral("BUS")));
+        if (!sni_->ok())
             error_ = QStringLiteral("the StatusNotifierItem watcher did not start: ") + sni_->error();
-            return;
-        }
     }
-    if (!wm.isEmpty()) {
-        QProcess* manager = spawn(wm.takeFirst(), wm, managerEnv);
-        bool exited = false;
-        const bool up = waitFor(
-            [&] {
-                // Waiting on the process also reads its output and sees it end.
-                exited = manager->waitForFinished(50) || manager->state() == QProcess::NotRunning;
-                return exited || run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            20000);
-        if (!up || exited) {
-            error_ = options.windowManager
-                     + (exited ? QStringLiteral(" exited with status %1: ").arg(manager->exitCode())
-                               : QStringLiteral(" did not start: "))
-                     + QString::fromLocal8Bit(manager->readAllStandardError()).trimmed();
-            return;
-        }
-    }
-    // KWin starts with a single workspace.
-    if (wmName == QLatin1String("kwin_x11")) {
-        run("wmctrl", {"-n", "4"});
-        waitFor([this] { return run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS"}).contains("= 4"); }, 5000);
-    }
-    // A plain wallpaper, so a black margin around the card would show.
-    const QString wallpaper = runtime_.path() + QStringLiteral("/wallpaper.png");
-    run("convert", {"-size", "1280x800", "xc:" + kWallpaper.name(), wallpaper});
-    run("feh", {"--no-fehbg", "--bg-fill", wallpaper});
-    if (tray_ == Tray::XEmbed) {
-        spawn(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                                         "--height", "28", "--SetDockType", "true", "--SetPartialStrut", "true",
-                                         "--transparent", "false", "--tint", "0x303030"});
-        if (!waitFor([this] { return !run("xdotool", {"search", "--onlyvisible", "--class", "^trayer$"}).isEmpty(); },
-                     10000)) {
-            error_ = QStringLiteral("trayer did not start");
-            return;
-        }
-    }
-    // The HUD's default place depends on the space panels keep for themselves.
-    if (options.windowManager == QLatin1String("icewm")
-        && !waitFor([this] { return workArea().height() > 0 && workArea().height() < 800; }, 10000)) {
-        error_ = QStringLiteral("icewm's taskbar did not come up");
-        return;
-    }
-    if (options.compositor)
-        spawn(QStringLiteral("xcompmgr"), {});
 }
 
 XDesktop::~XDesktop()
@@ -159,36 +113,19 @@ XDesktop::~XDesktop()
     sni_.reset();
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         stop(it->get());
-    // What those started on their own (services the session bus activated,
-    // a daemon that forked away) still carries this desktop's runtime folder
-    // in its environment: that, not a name, says it is ours.
-    leftovers::end(runtime_.path());
+    // The harness ends the desktop and whatever it started on its own.
+    if (harness_ && harness_->state() != QProcess::NotRunning) {
+        harness_->closeWriteChannel();
+        if (!harness_->waitForFinished(20000))
+            stop(harness_.get());
+    }
 }
 
-QString XDesktop::startSessionBus()
-{
-    if (!bus_.isEmpty())
-        return bus_;
-    QProcess* bus = spawn(QStringLiteral("dbus-daemon"),
-                          {"--session", "--nofork", "--nosyslog", "--print-address=1",
-                           "--address=unix:path=" + runtime_.path() + "/bus"});
-    QByteArray address;
-    waitFor(
-        [&] {
-            bus->waitForReadyRead(50);
-            address += bus->readAllStandardOutput();
-            return address.contains('\n') || bus->state() == QProcess::NotRunning;
-        },
-        10000);
-    bus_ = QString::fromLatin1(address.trimmed());
-    return bus_;
-}
-
-QString XDesktop::settingsFile() const { return config_.path() + QStringLiteral("/brisolo-hud/settings.json"); }
+QString XDesktop::settingsFile() const { return config_ + QStringLiteral("/brisolo-hud/settings.json"); }
 
 void XDesktop::writeSettings(const QByteArray& json) const
 {
-    QDir().mkpath(config_.path() + QStringLiteral("/brisolo-hud"));
+    QDir().mkpath(config_ + QStringLiteral("/brisolo-hud"));
     QFile f(settingsFile());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(json);
@@ -321,8 +258,6 @@ QString XDesktop::property(quint64 window, const QString& name) const
 {
     return run("xprop", {"-id", QString::number(window), name}).section('=', 1).trimmed();
 }
-
-QColor XDesktop::wallpaper() { return kWallpaper; }
 
 QString XDesktop::screenshot(const QString& name) const
 {

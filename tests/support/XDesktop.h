@@ -1,7 +1,8 @@
 // A throwaway X desktop for end-to-end tests: Xvfb on a free display, a real
 // window manager, optionally a tray (XEmbed or StatusNotifierItem) and a
-// compositor, and the real brisolo-hud program. Everything it starts is
-// killed when it goes.
+// compositor, as the Python harness (tests/desktop/desktops.py) starts them
+// for every desktop test; and the real brisolo-hud program. Everything it
+// starts is ended when it goes.
 #pragma once
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -108,22 +108,20 @@ public:
 
     // Saves the whole screen under the build folder's screenshots/; the file's path.
     QString screenshot(const QString& name) const;
-    static QColor wallpaper();
+    // The plain wallpaper, so a black margin around the card would show.
+    QColor wallpaper() const { return wallpaper_; }
 
 private:
     QProcess* spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env);
     std::optional<XWindow> windowOfKind(const QString& kind) const;
-    // A session bus of this desktop's own, started on the first call; its
-    // address, empty on failure.
-    QString startSessionBus();
     bool waitFor(const std::function<bool()>& ready, int ms) const;
 
     QString error_;
     QString display_;
     Tray tray_ = Tray::None;
-    QString bus_;
-    QTemporaryDir config_;
-    QTemporaryDir runtime_;
+    QString config_;
+    QColor wallpaper_;
+    std::unique_ptr<QProcess> harness_;
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     QProcess* hud_ = nullptr;

@@ -155,13 +155,7 @@ def row(scale, build):
         failures, notes = crisp(comp, build, work)
         checks = os.path.join(work, "checks")
         os.makedirs(checks)
-        found = d.check(comp, checks)
-        columns = ("above", "native", "workspace", "focus", "drag", "menu")
-        for k in columns:
-            if found[k] not in ("yes", "never taken"):
-                failures.append("%s: %s" % (k, found[k]))
-        if any(found[k] not in ("yes", "never taken") for k in columns):
-            failures += found["notes"]
+        failures += d.row_failures(d.check(comp, checks))
         return failures, work, notes
     finally:
         comp.stop()

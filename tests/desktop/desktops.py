@@ -1,10 +1,18 @@
 #!/usr/bin/python3
-"""Headless Wayland compositors for the desktop tests (sway, kwin_wayland, GNOME
-Shell): starting them, their screenshots and pointers. Run as a program, the
-desktop checks of tests/tst_windowmanagers.cpp with the HUD as an X11 window
-through XWayland (scripts/wayland-desktops.sh, on demand, installs what this
-needs; see there for usage). tests/wayland/layer_card.py, in CI, uses it for
-the card on the compositors' overlay layer."""
+"""The one test desktop: Xvfb with an X11 window manager, and headless
+Wayland compositors (sway, kwin_wayland, GNOME Shell), behind one interface
+(`Compositor`): starting them, their screenshots, workspaces and pointers;
+`Desk` for the clients on them; `check` for the desktop checks every one of
+them gets (above a focused full-screen window, every workspace, the focus
+never taken, a drag, the menu).
+
+Run as a program:
+  desktops.py [NAME...]   the checks as a table, on demand (see
+                          scripts/wayland-desktops.sh); NAME from DESKTOPS
+  desktops.py serve ...   one X11 desktop for the C++ tests (tests/support/XDesktop)
+
+In CI: window_managers.py (every X11 window manager), layer_card.py (the
+card on the compositors' overlay layer), gnome_card.py (GNOME Shell)."""
 
 import fcntl
 import glob
@@ -144,6 +152,8 @@ def xwayland_of(pid):
 
 class Compositor:
     name = ""
+    # What the HUD is told it runs in.
+    session_type = "wayland"
     shot_method = ""
     workspace_method = ""
 
@@ -227,6 +237,151 @@ class Compositor:
     def wmctrl_workspace(self, desk):
         desk.run(["wmctrl", "-s", "1"])
         return wait_for(lambda: desk.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).split("=")[-1].strip() == "1", 5)
+
+
+class XServer(Compositor):
+    """Xvfb with a real X11 window manager (or none), optionally xcompmgr and
+    a tray: the X11 desktops riders use. The C++ tests get theirs from here
+    too (`desktops.py serve`)."""
+    shot_method = "import -window root"
+    session_type = "x11"
+    # Read by the C++ tests through `serve` too: a black margin around the
+    # card would show on it.
+    wallpaper = "#3a7bd5"
+    # Those that read their settings over a session bus (xfwm4 never starts
+    # without one) or must be told to take the screen.
+    NEED_BUS = ("mutter", "kwin_x11", "xfwm4")
+
+    def __init__(self, work, wm="openbox", compositor=True, tray="none"):
+        self.wm = wm.split()
+        self.name = "x11-" + (self.wm[0] if self.wm else "none")
+        super().__init__(work)
+        self.compositor = compositor
+        # "release": trayer where it is installed, else a StatusNotifierItem
+        # watcher, which the C++ tests run themselves on the desktop's bus.
+        if tray == "release":
+            tray = "xembed" if shutil.which("trayer") else "sni"
+        self.tray = tray
+        self.bus_address = ""
+        self.workspace_method = "i3-msg workspace 2" if self.wm[:1] == ["i3"] else "wmctrl -s 1"
+        self.children = []
+        self.error = ""
+
+    def spawn(self, argv, env):
+        p = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT, cwd=self.work)
+        self.children.append(p)
+        return p
+
+    def x_env(self):
+        return dict(self.base_env(), **self.env)
+
+    def xprop_root(self, name):
+        return subprocess.run(["xprop", "-root", name], env=self.x_env(), capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def fail(self, why):
+        self.error = why
+        self.log.write("test: %s\n" % why)
+        return False
+
+    def start_bus(self):
+        """A session bus of this desktop's own; its address."""
+        if not self.bus_address:
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
+                                    "--address=unix:path=" + os.path.join(self.runtime, "bus")],
+                                   env=self.base_env(), stdout=subprocess.PIPE, stderr=self.log, cwd=self.work)
+            self.children.append(bus)
+            self.bus_address = bus.stdout.readline().decode().strip()
+        return self.bus_address
+
+    def start(self):
+        # -noreset: by default the server resets whenever its last client
+        # leaves, and a client connecting meanwhile (a window manager starting
+        # while xprop polls for it) is refused.
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-screen", "0",
+                                 "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
+                                env=self.base_env(), stdout=self.log, stderr=subprocess.STDOUT, pass_fds=(write,))
+        self.children.append(xvfb)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            return self.fail("Xvfb did not start: " + self.tail())
+        self.env = dict(DISPLAY=":" + number)
+        wm_env = self.x_env()
+        name = self.wm[0] if self.wm else ""
+        if name in self.NEED_BUS or self.tray == "sni":
+            if not self.start_bus():
+                return self.fail("dbus-daemon did not start")
+            wm_env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        if self.tray == "sni":
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        argv = list(self.wm)
+        if name in ("mutter", "kwin_x11"):
+            argv = [name, "--replace"] + (["--x11"] if name == "mutter" else [])
+        elif name == "i3":
+            # Without this first line i3 takes the file for an old one and adds a bar.
+            config = os.path.join(self.work, "i3.config")
+            with open(config, "w") as f:
+                f.write("# i3 config file (v4)\nfont pango:monospace 8\n")
+            argv += ["-c", config]
+        if argv:
+            manager = self.spawn(argv, wm_env)
+            if not wait_for(lambda: manager.poll() is not None or "window id" in self.xprop_root(
+                    "_NET_SUPPORTING_WM_CHECK"), 20):
+                return self.fail("%s did not start: %s" % (" ".join(self.wm), self.tail()))
+            if manager.poll() is not None:
+                return self.fail("%s exited with status %d: %s" % (" ".join(self.wm), manager.returncode,
+                                                                   self.tail()))
+        x = self.x_env()
+        if name == "kwin_x11":  # it starts with a single workspace
+            subprocess.run(["wmctrl", "-n", "4"], env=x, timeout=10)
+            wait_for(lambda: "= 4" in self.xprop_root("_NET_NUMBER_OF_DESKTOPS"), 5)
+        wallpaper = os.path.join(self.work, "wallpaper.png")
+        subprocess.run(["convert", "-size", "%dx%d" % (WIDTH, HEIGHT), "xc:" + self.wallpaper, wallpaper],
+                       timeout=20)
+        subprocess.run(["feh", "--no-fehbg", "--bg-fill", wallpaper], env=x, timeout=20)
+        if self.tray == "xembed":
+            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                        "--height", "28", "--SetDockType", "true", "--SetPartialStrut", "true",
+                        "--transparent", "false", "--tint", "0x303030"], x)
+            if not wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "^trayer$"],
+                                                   env=x, capture_output=True, text=True, timeout=10).stdout, 10):
+                return self.fail("trayer did not start")
+        # The HUD's default place depends on the space panels keep for themselves.
+        if name == "icewm" and not wait_for(lambda: 0 < self.work_area()[3] < HEIGHT, 10):
+            return self.fail("icewm's taskbar did not come up")
+        if self.compositor:
+            self.spawn(["xcompmgr"], x)
+        return True
+
+    def work_area(self):
+        """_NET_WORKAREA of the first desktop: x, y, width, height."""
+        n = re.findall(r"\d+", self.xprop_root("_NET_WORKAREA").partition("=")[2])
+        return tuple(int(v) for v in n[:4]) if len(n) >= 4 else (0, 0, 0, 0)
+
+    def stop(self):
+        for p in reversed(self.children):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(2)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        super().stop()
+
+    def screenshot(self, path):
+        return subprocess.run(["import", "-window", "root", path], env=self.x_env(), capture_output=True,
+                              timeout=20).returncode == 0
+
+    def switch_workspace(self, desk):
+        if self.wm[:1] == ["i3"]:
+            desk.run(["i3-msg", "workspace", "2"])
+            return wait_for(lambda: desk.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).split("=")[-1].strip()
+                            == "1", 5)
+        return self.wmctrl_workspace(desk)
 
 
 class Sway(Compositor):
@@ -977,10 +1132,34 @@ def port_free():
         s.close()
 
 
+def native_above(desk, row, app, focus_check):
+    """The card above a native Wayland full-screen window focused after it."""
+    notes = row["notes"]
+    native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
+    native_env.pop("DISPLAY", None)
+    native = desk.spawn(["/usr/bin/python3", "-c", NATIVE_WINDOW], env=native_env, log_name="native.log")
+    ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
+    if not ok and seen and not any(c and native_bg(c) for c in seen[1]):
+        # Not on screen at all: some compositors keep the earlier
+        # full-screen X11 window above it. With the xterm no longer
+        # full-screen, the native window is the one to beat.
+        notes.append("the native full-screen window opened under the full-screen xterm%s" % (
+            ", though focused (no X11 window active)" if desk.active_window() == 0 else ""))
+        desk.run(["wmctrl", "-i", "-r", str(app), "-b", "remove,fullscreen"])
+        ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
+    row["native"] = "yes" if ok else "**no**"
+    if not ok:
+        notes.append("above the native window: " + seen_text(seen))
+    focus_check("native window focused", None)
+    native.terminate()
+    native.wait(5)
+    desk.run(["xdotool", "windowactivate", "--sync", str(app)])
+
+
 def check(comp, work):
     """One table row: each column's verdict and notes."""
     # "-": not reached; the notes say why.
-    row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[])
+    row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[], faults=[])
     notes = row["notes"]
     desk = Desk(comp, work)
     focus_seen = []
@@ -1006,8 +1185,8 @@ def check(comp, work):
         config = os.path.join(work, "config")
         hud_runtime = os.path.join(work, "hud-run")
         os.makedirs(hud_runtime, mode=0o700)
-        # As in a Wayland session: the program picks XWayland itself.
-        hud_env.update(XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=hud_runtime, XDG_SESSION_TYPE="wayland")
+        # As in a session of this kind: under Wayland the program picks XWayland itself.
+        hud_env.update(XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=hud_runtime, XDG_SESSION_TYPE=comp.session_type)
         hud_env.pop("QT_QPA_PLATFORM", None)
 
         lock = open(PORT_LOCK, "w")
@@ -1031,7 +1210,7 @@ def check(comp, work):
                 notes.append("the HUD did not show")
                 return row
             if not panel["override"]:
-                notes.append("the HUD is not override-redirect")
+                row["faults"].append("the HUD is not override-redirect")
             row["focus"] = "never taken"
             focus_check("on show", app)
             notes.append("status item: " + status_item_host(comp, desk))
@@ -1077,25 +1256,10 @@ def check(comp, work):
                 notes.append("the menu stayed open after Escape")
 
             # A native Wayland full-screen window, focused after the HUD.
-            native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
-            native_env.pop("DISPLAY", None)
-            native = desk.spawn(["/usr/bin/python3", "-c", NATIVE_WINDOW], env=native_env, log_name="native.log")
-            ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
-            if not ok and seen and not any(c and native_bg(c) for c in seen[1]):
-                # Not on screen at all: some compositors keep the earlier
-                # full-screen X11 window above it. With the xterm no longer
-                # full-screen, the native window is the one to beat.
-                notes.append("the native full-screen window opened under the full-screen xterm%s" % (
-                    ", though focused (no X11 window active)" if desk.active_window() == 0 else ""))
-                desk.run(["wmctrl", "-i", "-r", str(app), "-b", "remove,fullscreen"])
-                ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
-            row["native"] = "yes" if ok else "**no**"
-            if not ok:
-                notes.append("above the native window: " + seen_text(seen))
-            focus_check("native window focused", None)
-            native.terminate()
-            native.wait(5)
-            desk.run(["xdotool", "windowactivate", "--sync", str(app)])
+            if "WAYLAND_DISPLAY" not in comp.env:
+                row["native"] = "n/a"
+            else:
+                native_above(desk, row, app, focus_check)
 
             # On another workspace, over a window focused there.
             if comp.switch_workspace(desk):
@@ -1124,7 +1288,7 @@ def check(comp, work):
         with open(os.path.join(work, "hud.log"), errors="replace") as f:
             err = [line for line in f.read().splitlines() if line.strip()]
         if err:
-            notes.append("HUD said: " + " / ".join(err[:3]))
+            row["faults"].append("the HUD said: " + " / ".join(err[:3]))
         if focus_seen and row["focus"] != "-":
             row["focus"] = "**taken**"
             notes.extend(focus_seen)
@@ -1133,14 +1297,86 @@ def check(comp, work):
         desk.close()
 
 
+COLUMNS = ("above", "native", "workspace", "focus", "drag", "menu")
+
+
+def row_failures(row):
+    """Why a check() row failed, with its notes; empty when it passed. An X11
+    desktop has no native Wayland window to be above."""
+    bad = ["%s: %s" % (k, row[k]) for k in COLUMNS if row[k] not in ("yes", "never taken", "n/a")]
+    bad += row["faults"]
+    return bad + row["notes"] if bad else []
+
+
 COMPOSITORS = {"sway": Sway, "kwin": KWin, "gnome": GnomeShell}
+# The X11 window managers riders use, xcompmgr beside those that do not
+# composite themselves.
+WINDOW_MANAGERS = {
+    "openbox": dict(wm="openbox", compositor=True),
+    "icewm": dict(wm="icewm", compositor=True),
+    "fluxbox": dict(wm="fluxbox", compositor=False),
+    "xfwm4": dict(wm="xfwm4 --compositor=on", compositor=False),
+    "i3": dict(wm="i3", compositor=False),
+    "mutter": dict(wm="mutter", compositor=False),
+    "kwin_x11": dict(wm="kwin_x11", compositor=False),
+}
+DESKTOPS = list(COMPOSITORS) + list(WINDOW_MANAGERS)
+
+
+def desktop(name, work):
+    """The desktop of that name: a compositor, or Xvfb with that window manager."""
+    if name in COMPOSITORS:
+        return COMPOSITORS[name](work)
+    return XServer(work, **WINDOW_MANAGERS[name])
+
+
+def gone(name):
+    """Why this release has no such desktop any more, or None."""
+    if name == "mutter":
+        help_text = subprocess.run(["mutter", "--help"], capture_output=True, text=True).stdout
+        if "--x11" not in help_text:
+            return "this mutter has no X11 mode (GNOME 50 and later are Wayland only)"
+    return None
+
+
+def serve(argv):
+    """One X11 desktop for the C++ tests, kept until standard input closes:
+    its environment as NAME=VALUE lines, then "ready"; or "error: why"."""
+    import argparse
+    ap = argparse.ArgumentParser(prog="desktops.py serve")
+    ap.add_argument("--wm", default="openbox", help='the window manager and its arguments; "" for none')
+    ap.add_argument("--tray", choices=("none", "xembed", "sni", "release"), default="release")
+    ap.add_argument("--no-compositor", action="store_true")
+    a = ap.parse_args(argv)
+    work = tempfile.mkdtemp(prefix="brisolo-x11-")
+    comp = XServer(work, a.wm, not a.no_compositor, a.tray)
+    # Asked to end (the test's process going): leave nothing behind.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        if not comp.start():
+            print("error: " + comp.error, flush=True)
+            return 1
+        config = os.path.join(work, "config")
+        os.makedirs(config)
+        out = dict(comp.env, XDG_RUNTIME_DIR=comp.runtime, XDG_CONFIG_HOME=config, TRAY=comp.tray,
+                   WALLPAPER=comp.wallpaper, BUS=comp.bus_address)
+        for k, v in out.items():
+            print("%s=%s" % (k, v))
+        print("ready", flush=True)
+        sys.stdin.read()
+        return 0
+    finally:
+        comp.stop()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main(argv):
+    if argv[:1] == ["serve"]:
+        return serve(argv[1:])
     names = argv or ["gnome", "kwin", "sway"]
     for n in names:
-        if n not in COMPOSITORS:
-            log("unknown desktop %r; pick from %s" % (n, ", ".join(COMPOSITORS)))
+        if n not in DESKTOPS:
+            log("unknown desktop %r; pick from %s" % (n, ", ".join(DESKTOPS)))
             return 2
     for program in ("brisolo-hud", "brisolo-sim"):
         if not os.access(os.path.join(BUILD, program), os.X_OK):
@@ -1151,7 +1387,7 @@ def main(argv):
     started = time.monotonic()
     for n in names:
         work = tempfile.mkdtemp(prefix="brisolo-wl-%s-" % n)
-        comp = COMPOSITORS[n](work)
+        comp = desktop(n, work)
         t0 = time.monotonic()
         for old in glob.glob(os.path.join(SHOTS, comp.name + "-*.png")):
             os.remove(old)
@@ -1161,19 +1397,20 @@ def main(argv):
                 row = check(comp, work)
             else:
                 row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-",
-                           notes=["did not start: " + comp.tail()])
+                           notes=["did not start: " + comp.tail()], faults=[])
         finally:
             comp.stop()
         row["notes"][:0] = ["screenshots: " + comp.shot_method, "workspace: " + comp.workspace_method]
+        row["notes"] += row["faults"]
         # Logs stay only where something went wrong.
-        if all(row[k] in ("yes", "never taken") for k in ("above", "native", "workspace", "focus", "drag", "menu")):
+        if not row_failures(row):
             shutil.rmtree(work, ignore_errors=True)
         else:
             log("   logs kept in %s" % work)
         row["seconds"] = round(time.monotonic() - t0)
         rows.append((comp.name, row))
         log("   %s in %d s" % (comp.name, row["seconds"]))
-    print("| desktop (XWayland) | above a focused full-screen window activated after the HUD "
+    print("| desktop | above a focused full-screen window activated after the HUD "
           "| above a native Wayland full-screen window (GTK) | every workspace | focus "
           "| drag moves by the pointer's delta | right click opens the menu | notes |")
     print("|---|---|---|---|---|---|---|---|")

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""The real program under each X11 window manager riders use, with the
+desktop checks every desktop gets: above a focused full-screen window raised
+after it, on every workspace, never taking the focus, moved by a drag, with
+its menu on a right click, and nothing on its standard error.
+
+    window_managers.py BUILD_DIR [NAME...]    NAME from desktops.WINDOW_MANAGERS
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktops as d  # noqa: E402
+
+# Installed by scripts/setup.sh --tests; a missing one is a failure, not a skip.
+TOOLS = ("Xvfb", "openbox", "icewm", "fluxbox", "xfwm4", "i3", "mutter", "kwin_x11", "xcompmgr", "feh",
+         "dbus-daemon", "xterm", "xdotool", "xprop", "wmctrl", "import", "convert")
+
+
+def main(argv):
+    if not argv:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(argv[0])
+    d.BUILD = build
+    d.SHOTS = os.path.join(build, "screenshots")
+    os.makedirs(d.SHOTS, exist_ok=True)
+    missing = [t for t in TOOLS if not shutil.which(t)]
+    if missing:
+        print("FAIL missing %s: scripts/setup.sh --tests installs them" % ", ".join(missing))
+        return 1
+    failed = False
+    for name in argv[1:] or list(d.WINDOW_MANAGERS):
+        why = d.gone(name)
+        if why:
+            print("skipped %s: %s" % (name, why))
+            continue
+        t0 = time.monotonic()
+        work = tempfile.mkdtemp(prefix="brisolo-x11-%s-" % name)
+        comp = d.desktop(name, work)
+        try:
+            if comp.start():
+                checks = os.path.join(work, "checks")
+                os.makedirs(checks)
+                failures = d.row_failures(d.check(comp, checks))
+            else:
+                failures = ["%s did not start: %s" % (name, comp.error)]
+        finally:
+            comp.stop()
+        failed |= d.report_row(name, time.monotonic() - t0, failures, work, [])
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
