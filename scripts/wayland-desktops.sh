@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# On demand, not in CI: the desktop checks of the X11 table (tests/tst_windowmanagers.cpp)
+# On demand, not in CI: the desktop checks every desktop gets (tests/desktop/desktops.py check)
 # under headless Wayland compositors, the HUD running through XWayland.
 #
 #   scripts/wayland-desktops.sh                  GNOME Shell, kwin_wayland and sway, one row each
-#   scripts/wayland-desktops.sh sway kwin        only these (gnome, kwin, sway)
+#   scripts/wayland-desktops.sh sway kwin        only these (gnome, kwin, sway; or an X11 window
+#                                                manager: openbox, icewm, fluxbox, xfwm4, i3,
+#                                                mutter, kwin_x11, installed by setup.sh --tests)
 #   BRISOLO_NO_INSTALL=1 scripts/wayland-desktops.sh   skip the package installation
 #
 # Run as root on Debian 12 or 13, after building brisolo-hud and brisolo-sim into build/
