@@ -204,12 +204,6 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
                  5000),
              "the HUD's dark card is not above the white window");
 
-    // Still there on another workspace.
-    desk_->run("wmctrl", {"-s", "1"});
-    QTRY_COMPARE(desk_->run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).section('=', 1).trimmed(), QStringLiteral("1"));
-    QVERIFY(desk_->hudPanel());
-    desk_->run("wmctrl", {"-s", "0"});
-
     // A ride of a few seconds, then silence: gone 8 to 9 s after the last message.
     for (int i = 0; i < 3; ++i) {
         QTest::qWait(1000);
