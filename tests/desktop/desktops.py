@@ -287,9 +287,15 @@ class XServer(Compositor):
     def start_bus(self):
         """A session bus of this desktop's own; its address."""
         if not self.bus_address:
+            # These desktops have no portal backends. A portal the bus starts
+            # finds none in this empty folder, rather than the machine's (KDE's,
+            # for the portal test), which xdg-desktop-portal 1.16 takes for any desktop.
+            no_portals = os.path.join(self.runtime, "no-portals")
+            os.makedirs(no_portals, exist_ok=True)
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
                                     "--address=unix:path=" + os.path.join(self.runtime, "bus")],
-                                   env=self.base_env(), stdout=subprocess.PIPE, stderr=self.log, cwd=self.work)
+                                   env=dict(self.base_env(), XDG_DESKTOP_PORTAL_DIR=no_portals),
+                                   stdout=subprocess.PIPE, stderr=self.log, cwd=self.work)
             self.children.append(bus)
             self.bus_address = bus.stdout.readline().decode().strip()
         return self.bus_address
