@@ -1,0 +1,329 @@
+#!/usr/bin/python3
+"""The key that shows or hides the card, asked of the desktop's portal, with
+the real parts: headless kwin_wayland with XWayland, xdg-desktop-portal and
+xdg-desktop-portal-kde on KWin's own session bus. The HUD binds its one
+shortcut; where the desktop gave it no key (KDE 5.27 takes none from a
+program), the key is set in the desktop's shortcut settings as a rider does,
+through the interface System Settings uses; a key press through KWin's fake
+input hides the card and a second shows it; after a restart the HUD binds
+again without asking, and the key still works. Under headless sway, whose
+session has no such portal, the HUD starts, asks nothing and logs nothing.
+
+  portal_shortcut.py BUILD_DIR [kwin sway]
+
+Run as root. Takes the feed port's lock itself. Exit status 0 when every row
+passes; each failure is printed with what was seen, and its work folder kept."""
+
+import fcntl
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktops as d  # noqa: E402
+import layer_card as lc  # noqa: E402
+
+APP_ID = "invalid.brisolo.hud"
+TOGGLE_ID = "toggle"
+# Evdev key codes and Qt's code for Super+Shift+H (Qt::META | Qt::SHIFT | Qt::Key_H).
+KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H = 125, 42, 35
+QT_META_SHIFT_H = 0x10000000 | 0x02000000 | 0x48
+KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
+PORTAL_BACKEND = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+
+
+class FakeKeyboard:
+    """Keys through KWin's fake-input protocol (keyboard_key, from version 4):
+    the compositor takes them as a keyboard of its own seat."""
+
+    def __init__(self, display_path):
+        self.wire = d.WireClient(display_path)
+        _, version = self.wire.globals.get("org_kde_kwin_fake_input", (0, 0))
+        if version < 4:
+            raise RuntimeError("KWin's fake input is version %d; keys need 4" % version)
+        self.obj = self.wire.bind("org_kde_kwin_fake_input", 4)
+        self.wire.send(self.obj, 0, self.wire.string("brisolo tests") + self.wire.string("presses keys"))
+        self.wire.roundtrip()
+
+    def key(self, code, pressed):
+        self.wire.send(self.obj, 10, struct.pack("<II", code, 1 if pressed else 0))  # keyboard_key
+        self.wire.roundtrip()
+
+    def chord(self, *codes):
+        for c in codes:
+            self.key(c, True)
+        for c in reversed(codes):
+            self.key(c, False)
+
+    def close(self):
+        self.wire.sock.close()
+
+
+def hud_env(desk, home, runtime):
+    env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime)
+    env.pop("BRISOLO_HUD_CARD", None)
+    env.pop("XDG_CONFIG_HOME", None)
+    # What a Plasma session sets; xdg-desktop-portal picks its backend by it.
+    env["XDG_CURRENT_DESKTOP"] = "KDE"
+    return env
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def start_portal(comp, work):
+    """The KDE backend, then the portal itself, on KWin's session bus, as a
+    Plasma session starts them. Their programs draw through XWayland: the
+    backend's Qt has no Wayland plugin installed here."""
+    env = dict(comp.base_env(), **comp.env, XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
+    log = open(os.path.join(work, "portal.log"), "w")
+    procs = [subprocess.Popen([PORTAL_BACKEND], env=env, stdout=log, stderr=subprocess.STDOUT)]
+    bus = comp.bus
+
+    def owned(name):
+        try:
+            return comp.bus_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "NameHasOwner", "(s)", (name,))[0]
+        except Exception:
+            return False
+    if not d.wait_for(lambda: owned("org.freedesktop.impl.portal.desktop.kde"), 20):
+        return procs, "the portal's KDE backend did not start"
+    procs.append(subprocess.Popen([PORTAL, "--verbose"], env=env, stdout=log, stderr=subprocess.STDOUT))
+    if not d.wait_for(lambda: owned("org.freedesktop.portal.Desktop"), 20):
+        return procs, "xdg-desktop-portal did not start"
+    return procs, None
+
+
+def toggle_component(comp):
+    """The kglobalaccel component that holds the HUD's toggle action, or None."""
+    for path in comp.bus_call(comp.bus, *KGA, "allComponents")[0]:
+        names = comp.bus_call(comp.bus, "org.kde.kglobalaccel", path, "org.kde.kglobalaccel.Component",
+                              "shortcutNames")[0]
+        if TOGGLE_ID in names:
+            unique = comp.bus_call(comp.bus, "org.kde.kglobalaccel", path, "org.freedesktop.DBus.Properties", "Get",
+                                   "(ss)", ("org.kde.kglobalaccel.Component", "uniqueName"))[0]
+            return unique
+    return None
+
+
+def keys_of(comp, component):
+    return list(comp.bus_call(comp.bus, *KGA, "shortcut", "(as)", ([component, TOGGLE_ID, "", ""],))[0])
+
+
+def calls_in(log, method):
+    return len(re.findall(r"xdp-kde-GlobalShortcuts: %s called" % method, read(log)))
+
+
+def kwin_row(build):
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-portal-kwin-")
+    comp = d.KWin(work)
+    feed = lc.Feed()
+    desk = keyboard = None
+    procs = []
+    try:
+        if not comp.start():
+            return ["kwin did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work)
+        procs, trouble = start_portal(comp, work)
+        if trouble:
+            return [trouble], work, notes
+        portal_log = os.path.join(work, "portal.log")
+        (version,) = comp.bus_call(comp.bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                   "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                                   ("org.freedesktop.portal.GlobalShortcuts", "version"))
+        notes.append("GlobalShortcuts version %d" % version)
+
+        home = lc.hud_home(work)
+        w, h = lc.draw_reference(build, work, 1, "ffffff", os.path.join(work, "reference.png"))
+        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        # A white full-screen window: the card shows dark over it.
+        xterm = desk.white_xterm("80x24+0+0")
+        if not xterm or not desk.fullscreen(xterm):
+            return ["no full-screen xterm"], work, notes
+
+        def start_hud(name):
+            runtime = os.path.join(work, name + "-run")
+            os.makedirs(runtime, mode=0o700)
+            return desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env(desk, home, runtime),
+                              log_name=name + ".log")
+
+        def shown(name):
+            path = lc.shot(comp, desk, name)
+            return path is not None and d.card_lightness(path, card) <= 100
+
+        def hidden(name):
+            path = lc.shot(comp, desk, name)
+            return path is not None and d.card_lightness(path, card) > 200
+
+        hud = start_hud("hud")
+        feed.start()
+        if not d.wait_for(lambda: shown("first-ride"), 15, 0.5):
+            return ["the card never showed with the ride"], work, notes
+        # The HUD's own request, answered by the desktop: the action is in
+        # kglobalaccel under the program's component.
+        component = [None]
+        if not d.wait_for(lambda: component.__setitem__(0, toggle_component(comp)) or component[0], 15, 0.5):
+            return ["no shortcut \"%s\" reached the desktop's shortcuts (portal log: %s)"
+                    % (TOGGLE_ID, " | ".join(read(portal_log).splitlines()[-4:]))], work, notes
+        component = component[0]
+        keys = keys_of(comp, component)
+        notes.append("component %s, keys the desktop gave: %s" % (component, keys or "none"))
+        if not keys or keys[0] == 0:
+            # KDE 5.27 takes no key from a program: the rider gives it one in
+            # System Settings › Shortcuts, which sets it through this call.
+            comp.bus_call(comp.bus, *KGA, "setForeignShortcut", "(asai)",
+                          ([component, TOGGLE_ID, "", ""], [QT_META_SHIFT_H]))
+            keys = keys_of(comp, component)
+            notes.append("set in the desktop's settings: %s" % keys)
+        if keys[:1] != [QT_META_SHIFT_H]:
+            failures.append("the toggle key is %s, not Super+Shift+H (%#x)" % (keys, QT_META_SHIFT_H))
+        binds_first = calls_in(portal_log, "BindShortcuts")
+
+        keyboard = FakeKeyboard(comp.env["WAYLAND_DISPLAY"])
+
+        def press_and_see(when):
+            keyboard.chord(KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H)
+            if not d.wait_for(lambda: hidden(when + "-hidden"), 5, 0.3):
+                failures.append("%s: Super+Shift+H did not hide the card" % when)
+                return
+            keyboard.chord(KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H)
+            if not d.wait_for(lambda: shown(when + "-shown"), 5, 0.3):
+                failures.append("%s: Super+Shift+H a second time did not show the card" % when)
+        press_and_see("first start")
+
+        # A restart: the desktop keeps the binding; the HUD asks nothing.
+        subprocess.run([os.path.join(build, "brisolo-hud"), "--quit"],
+                       env=hud_env(desk, home, os.path.join(work, "hud-run")), timeout=10)
+        try:
+            hud.wait(10)
+        except subprocess.TimeoutExpired:
+            return failures + ["the HUD did not quit"], work, notes
+        hud = start_hud("hud-again")
+        if not d.wait_for(lambda: calls_in(portal_log, "ListShortcuts") >= 2, 15, 0.3):
+            failures.append("the restarted HUD never listed its shortcuts")
+        # What it does next (nothing, or a bind) follows the list at once.
+        time.sleep(1)
+        binds_again = calls_in(portal_log, "BindShortcuts") - binds_first
+        notes.append("binds: %d at the first start, %d after the restart" % (binds_first, binds_again))
+        if binds_again:
+            failures.append("the restarted HUD asked the desktop again (%d BindShortcuts)" % binds_again)
+        if not d.wait_for(lambda: shown("restart-ride"), 15, 0.5):
+            failures.append("the card did not show with the ride after the restart")
+        else:
+            press_and_see("after a restart")
+        for name in ("hud", "hud-again"):
+            said = read(os.path.join(work, name + ".log")).strip()
+            if said:
+                failures.append("%s said: %s" % (name, said.replace("\n", " | ")))
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if keyboard:
+            keyboard.close()
+        if desk:
+            desk.close()
+        for p in procs:
+            p.terminate()
+        for p in procs:
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        comp.stop()
+
+
+def sway_row(build):
+    """Sway with a session bus on which xdg-desktop-portal can be started:
+    the HUD asks nothing and says nothing."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-portal-sway-")
+    comp = d.Sway(work)
+    feed = lc.Feed()
+    desk = bus = monitor = None
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work)
+        env = dict(desk.env, XDG_CURRENT_DESKTOP="sway")
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                               stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # Every call to the portal's shortcuts, and to the portal at all.
+        monitor = subprocess.Popen(["dbus-monitor", "--address", address,
+                                    "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
+                                   env=env, stdout=open(os.path.join(work, "monitor.log"), "w"),
+                                   stderr=subprocess.STDOUT)
+        time.sleep(0.5)
+        home = lc.hud_home(work)
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        hud_env_ = dict(env, HOME=home, XDG_RUNTIME_DIR=runtime)
+        hud_env_.pop("XDG_CONFIG_HOME", None)
+        desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env_, log_name="hud.log")
+        w, h = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "reference.png"))
+        feed.start()
+        xterm = desk.white_xterm("80x24+0+0")
+        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        if not xterm or not desk.fullscreen(xterm):
+            failures.append("no full-screen xterm")
+        else:
+            failures += lc.card_over_white(comp, desk, "card", card, 1, "on screen")
+        # Whatever the HUD would ask has been asked by the time the card shows
+        # and a second has passed.
+        time.sleep(1)
+        asked = [line for line in read(os.path.join(work, "monitor.log")).splitlines()
+                 if "member=" in line and "interface=org.freedesktop.portal.GlobalShortcuts" in line]
+        if asked:
+            failures.append("the HUD asked the portal: " + " | ".join(asked))
+        said = read(os.path.join(work, "hud.log")).strip()
+        if said:
+            failures.append("the HUD said: " + said.replace("\n", " | "))
+        notes.append("calls to GlobalShortcuts: %d; HUD log lines: %d" % (len(asked), len(said.splitlines())))
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if desk:
+            desk.close()
+        for p in (monitor, bus):
+            if p:
+                p.terminate()
+                p.wait(5)
+        comp.stop()
+
+
+def main(argv):
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(argv[0])
+    d.BUILD = build
+    rows = argv[1:] or ["kwin", "sway"]
+    lock = open(d.PORT_LOCK, "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    failed = False
+    try:
+        for name in rows:
+            t0 = time.monotonic()
+            failures, work, notes = (kwin_row if name == "kwin" else sway_row)(build)
+            failed |= d.report_row("%s: the key from the portal" % name if name == "kwin"
+                                   else "%s: no portal, nothing asked" % name,
+                                   time.monotonic() - t0, failures, work, notes)
+    finally:
+        fcntl.flock(lock, fcntl.LOCK_UN)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
