@@ -11,12 +11,13 @@ session has no such portal, the HUD starts, asks nothing and logs nothing.
 
   portal_shortcut.py BUILD_DIR [kwin sway]
 
-Run as root. Takes the feed port's lock itself. Exit status 0 when every row
+Run as root, holding the feed port's lock (CTest's wayland_portal_shortcut
+takes it; by hand: flock /tmp/brisolo-port.lock portal_shortcut.py ...). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
 
-import fcntl
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -35,6 +36,7 @@ QT_META_SHIFT_H = 0x10000000 | 0x02000000 | 0x48
 KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
 PORTAL_BACKEND = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
+WLR_PORTAL = "/usr/share/xdg-desktop-portal/portals/wlr.portal"
 
 
 class FakeKeyboard:
@@ -244,8 +246,8 @@ def kwin_row(build):
 
 
 def sway_row(build):
-    """Sway with a session bus on which xdg-desktop-portal can be started:
-    the HUD asks nothing and says nothing."""
+    """Sway with a session bus on which xdg-desktop-portal is started when
+    asked for: the HUD asks no shortcut and says nothing."""
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-portal-sway-")
     comp = d.Sway(work)
@@ -255,14 +257,20 @@ def sway_row(build):
         if not comp.start():
             return ["sway did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work)
-        env = dict(desk.env, XDG_CURRENT_DESKTOP="sway")
+        # The portal a sway session has: xdg-desktop-portal with the wlroots
+        # backend alone (this machine also has KDE's, which xdg-desktop-portal
+        # 1.16 would take for any desktop that has none of its own).
+        portals = os.path.join(work, "portals")
+        os.makedirs(portals)
+        shutil.copy(WLR_PORTAL, portals)
+        env = dict(desk.env, XDG_CURRENT_DESKTOP="sway", XDG_DESKTOP_PORTAL_DIR=portals)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
                                stdout=subprocess.PIPE, text=True)
         address = bus.stdout.readline().strip()
         env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # Every call to the portal's shortcuts, and to the portal at all.
+        # Every call to the portal.
         monitor = subprocess.Popen(["dbus-monitor", "--address", address,
-                                    "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
+                                    "type='method_call',destination='org.freedesktop.portal.Desktop'"],
                                    env=env, stdout=open(os.path.join(work, "monitor.log"), "w"),
                                    stderr=subprocess.STDOUT)
         time.sleep(0.5)
@@ -283,14 +291,18 @@ def sway_row(build):
         # Whatever the HUD would ask has been asked by the time the card shows
         # and a second has passed.
         time.sleep(1)
-        asked = [line for line in read(os.path.join(work, "monitor.log")).splitlines()
-                 if "member=" in line and "interface=org.freedesktop.portal.GlobalShortcuts" in line]
+        calls = [line for line in read(os.path.join(work, "monitor.log")).splitlines() if line.startswith("method call")]
+        asked = [line for line in calls if "interface=org.freedesktop.portal.GlobalShortcuts" in line]
+        # The HUD did look: the portal was there to be asked.
+        if not any("member=Get" in line for line in calls):
+            failures.append("the HUD never read the portal's GlobalShortcuts version")
         if asked:
             failures.append("the HUD asked the portal: " + " | ".join(asked))
         said = read(os.path.join(work, "hud.log")).strip()
         if said:
             failures.append("the HUD said: " + said.replace("\n", " | "))
-        notes.append("calls to GlobalShortcuts: %d; HUD log lines: %d" % (len(asked), len(said.splitlines())))
+        notes.append("calls to the portal: %d, to its GlobalShortcuts: %d; HUD log lines: %d"
+                     % (len(calls), len(asked), len(said.splitlines())))
         return failures, work, notes
     finally:
         feed.stop.set()
@@ -310,18 +322,13 @@ def main(argv):
     build = os.path.abspath(argv[0])
     d.BUILD = build
     rows = argv[1:] or ["kwin", "sway"]
-    lock = open(d.PORT_LOCK, "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
     failed = False
-    try:
-        for name in rows:
-            t0 = time.monotonic()
-            failures, work, notes = (kwin_row if name == "kwin" else sway_row)(build)
-            failed |= d.report_row("%s: the key from the portal" % name if name == "kwin"
-                                   else "%s: no portal, nothing asked" % name,
-                                   time.monotonic() - t0, failures, work, notes)
-    finally:
-        fcntl.flock(lock, fcntl.LOCK_UN)
+    for name in rows:
+        t0 = time.monotonic()
+        failures, work, notes = (kwin_row if name == "kwin" else sway_row)(build)
+        failed |= d.report_row("%s: the key from the portal" % name if name == "kwin"
+                               else "%s: no portal, nothing asked" % name,
+                               time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0
 
 
