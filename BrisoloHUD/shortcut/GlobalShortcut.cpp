@@ -75,10 +75,14 @@ QList<PortalShortcut> toggleShortcuts()
 
 } // namespace
 
-GlobalShortcut::GlobalShortcut(QString appId, std::function<void()> pressed, QObject* parent)
+GlobalShortcut::GlobalShortcut(QString appId, std::function<void()> pressed, QObject* parent,
+                               const QString& busAddress)
     : QObject(parent),
-      bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         QStringLiteral("brisolo-shortcut-") + QUuid::createUuid().toString(QUuid::Id128))),
+      bus_(busAddress.isEmpty()
+               ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                               QStringLiteral("brisolo-shortcut-") + QUuid::createUuid().toString(QUuid::Id128))
+               : QDBusConnection::connectToBus(busAddress, QStringLiteral("brisolo-shortcut-")
+                                                               + QUuid::createUuid().toString(QUuid::Id128))),
       appId_(std::move(appId)), pressed_(std::move(pressed))
 {
     qDBusRegisterMetaType<PortalShortcut>();
@@ -147,10 +151,9 @@ void GlobalShortcut::registerId()
             settle(Stage::Absent);
             return;
         case Registration::Failed:
-            logWarning(QStringLiteral("the desktop portal did not take the program's id %1, so it cannot bind a key "
-                                      "to show or hide the HUD: %2")
-                           .arg(appId_, reply.error().message()));
-            settle(Stage::Absent);
+            // Worth a word only where the portal has shortcuts to offer.
+            registerError_ = reply.error().message();
+            readVersion();
             return;
         }
     });
@@ -173,10 +176,16 @@ void GlobalShortcut::readVersion()
             settle(Stage::Absent);
             return;
         }
+        if (!registerError_.isEmpty()) {
+            logWarning(QStringLiteral("the desktop portal did not take the program's id %1, so it cannot bind a key "
+                                      "to show or hide the HUD: %2")
+                           .arg(appId_, registerError_));
+            settle(Stage::Absent);
+            return;
+        }
         version_ = version;
         bus_.connect(str(kService), str(kPath), str(kShortcuts), QStringLiteral("Activated"), this,
                      SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-        emit changed();
         createSession();
     });
 }
@@ -219,7 +228,6 @@ void GlobalShortcut::listShortcuts()
         // Listing is only a way to skip asking: whatever went wrong, binding says it.
         trigger_ = a == Answer::Granted ? toggleTrigger(boundIn(results)) : std::nullopt;
         if (trigger_ && !std::exchange(forceBind_, false)) {
-            emit changed();
             settle(Stage::Ready);
             return;
         }
@@ -243,10 +251,7 @@ void GlobalShortcut::bind()
         else if (a == Answer::Failed)
             logWarning(QStringLiteral("the desktop could not bind a key to show or hide the HUD%1")
                            .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
-        if (trigger != trigger_) {
-            trigger_ = trigger;
-            emit changed();
-        }
+        trigger_ = trigger;
         settle(Stage::Ready);
     }, this);
 }
@@ -270,15 +275,12 @@ void GlobalShortcut::configure()
 void GlobalShortcut::settle(Stage stage)
 {
     stage_ = stage;
-    if (!askPending_)
-        return;
-    askPending_ = false;
-    if (stage == Stage::Absent) {
+    if (std::exchange(askPending_, false) && stage == Stage::Absent) {
         if (const std::function<void()> noPortal = std::exchange(pendingNoPortal_, {}))
             noPortal();
-        return;
     }
     pendingNoPortal_ = {};
+    emit settled();
 }
 
 void GlobalShortcut::activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&)

@@ -23,8 +23,10 @@ class GlobalShortcut : public QObject {
     Q_OBJECT
 public:
     // `appId` is the desktop entry's name without ".desktop"; `pressed` runs
-    // each time the desktop reports the shortcut.
-    GlobalShortcut(QString appId, std::function<void()> pressed, QObject* parent = nullptr);
+    // each time the desktop reports the shortcut. On the session bus, or on
+    // the bus at `busAddress` when one is given.
+    GlobalShortcut(QString appId, std::function<void()> pressed, QObject* parent = nullptr,
+                   const QString& busAddress = {});
     ~GlobalShortcut() override;
 
     // Binds the shortcut: the desktop asks the rider the first time; where it
@@ -43,8 +45,9 @@ public:
     std::optional<QString> trigger() const { return trigger_; }
 
 signals:
-    // offered() or trigger() changed.
-    void changed();
+    // An exchange with the portal came to its end: bound, refused, failed,
+    // or no portal.
+    void settled();
 
 private slots:
     void activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
@@ -67,6 +70,9 @@ private:
     std::function<void()> pressed_;
     Stage stage_ = Stage::Idle;
     std::optional<uint> version_;
+    // Why the portal's registry refused the id, said once the portal turns
+    // out to offer shortcuts at all.
+    QString registerError_;
     QString session_;
     std::optional<QString> trigger_;
     // What a rider's ask made before start had heard back waits for.

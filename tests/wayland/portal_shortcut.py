@@ -18,6 +18,7 @@ passes; each failure is printed with what was seen, and its work folder kept."""
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -34,8 +35,6 @@ TOGGLE_ID = "toggle"
 KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H = 125, 42, 35
 QT_META_SHIFT_H = 0x10000000 | 0x02000000 | 0x48
 KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
-PORTAL_BACKEND = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"
-PORTAL = "/usr/libexec/xdg-desktop-portal"
 WLR_PORTAL = "/usr/share/xdg-desktop-portal/portals/wlr.portal"
 
 
@@ -83,27 +82,53 @@ def read(path):
         return ""
 
 
-def start_portal(comp, work):
-    """The KDE backend, then the portal itself, on KWin's session bus, as a
-    Plasma session starts them. Their programs draw through XWayland: the
-    backend's Qt has no Wayland plugin installed here."""
-    env = dict(comp.base_env(), **comp.env, XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(work, "portal.log"), "w")
-    procs = [subprocess.Popen([PORTAL_BACKEND], env=env, stdout=log, stderr=subprocess.STDOUT)]
-    bus = comp.bus
+def install_entry(home):
+    """The program's desktop entry where the session looks for installed
+    programs: from 1.19 on, xdg-desktop-portal registers an id only when it
+    finds the entry of that name."""
+    apps = os.path.join(home, ".local", "share", "applications")
+    os.makedirs(apps, exist_ok=True)
+    shutil.copy(os.path.join(d.ROOT, "data", APP_ID + ".desktop"), apps)
 
-    def owned(name):
-        try:
-            return comp.bus_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "NameHasOwner", "(s)", (name,))[0]
-        except Exception:
-            return False
-    if not d.wait_for(lambda: owned("org.freedesktop.impl.portal.desktop.kde"), 20):
-        return procs, "the portal's KDE backend did not start"
-    procs.append(subprocess.Popen([PORTAL, "--verbose"], env=env, stdout=log, stderr=subprocess.STDOUT))
-    if not d.wait_for(lambda: owned("org.freedesktop.portal.Desktop"), 20):
-        return procs, "xdg-desktop-portal did not start"
-    return procs, None
+
+def bus_owner_pid(comp, name):
+    try:
+        return comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", "(s)", (name,))[0]
+    except Exception:
+        return None
+
+
+def start_portal(comp, work):
+    """The portal on KWin's session bus, as a Plasma session has it: the
+    session's environment given to the bus for the programs it starts, then
+    xdg-desktop-portal started by its name, which starts the KDE backend.
+    KWin 6 asks the portal for its settings as it starts, before the session's
+    environment reaches the bus: that portal, started by this test's bus,
+    found no backend it could start and is ended first.
+    Their programs draw through XWayland: the backend's Qt has no Wayland
+    plugin installed here. Every call to the portal's GlobalShortcuts is
+    recorded; returns the recorder and what went wrong, if anything."""
+    session = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
+    session.update(XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
+    comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", "(a{ss})", (session,))
+    early = bus_owner_pid(comp, "org.freedesktop.portal.Desktop")
+    if early:
+        os.kill(early, signal.SIGTERM)
+        if not d.wait_for(lambda: not d.alive(early), 5):
+            return None, "the portal KWin started did not end"
+    env = dict(comp.base_env(), **comp.env)
+    install_entry(comp.work)
+    monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
+                                "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
+                               env=env, stdout=open(os.path.join(work, "calls.log"), "w"), stderr=subprocess.STDOUT)
+    try:
+        comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "StartServiceByName", "(su)", ("org.freedesktop.portal.Desktop", 0), timeout=30000)
+    except Exception as e:
+        return monitor, "xdg-desktop-portal did not start: %s" % e
+    return monitor, None
 
 
 def toggle_component(comp):
@@ -123,7 +148,9 @@ def keys_of(comp, component):
 
 
 def calls_in(log, method):
-    return len(re.findall(r"xdp-kde-GlobalShortcuts: %s called" % method, read(log)))
+    """How many calls to the portal's `method` the recorder saw."""
+    return len(re.findall(r"^method call .*interface=org\.freedesktop\.portal\.GlobalShortcuts; member=%s$"
+                          % method, read(log), re.M))
 
 
 def kwin_row(build):
@@ -131,19 +158,22 @@ def kwin_row(build):
     work = tempfile.mkdtemp(prefix="brisolo-portal-kwin-")
     comp = d.KWin(work)
     feed = lc.Feed()
-    desk = keyboard = None
-    procs = []
+    desk = keyboard = monitor = None
     try:
         if not comp.start():
             return ["kwin did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work)
-        procs, trouble = start_portal(comp, work)
+        monitor, trouble = start_portal(comp, work)
         if trouble:
             return [trouble], work, notes
-        portal_log = os.path.join(work, "portal.log")
-        (version,) = comp.bus_call(comp.bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                                   "org.freedesktop.DBus.Properties", "Get", "(ss)",
-                                   ("org.freedesktop.portal.GlobalShortcuts", "version"))
+        portal_log = os.path.join(work, "calls.log")
+        try:
+            (version,) = comp.bus_call(comp.bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                       "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                                       ("org.freedesktop.portal.GlobalShortcuts", "version"))
+        except Exception as e:
+            return ["the portal offers no GlobalShortcuts (%s; the bus's log: %s)"
+                    % (e, comp.tail())], work, notes
         notes.append("GlobalShortcuts version %d" % version)
 
         home = lc.hud_home(work)
@@ -176,8 +206,8 @@ def kwin_row(build):
         # kglobalaccel under the program's component.
         component = [None]
         if not d.wait_for(lambda: component.__setitem__(0, toggle_component(comp)) or component[0], 15, 0.5):
-            return ["no shortcut \"%s\" reached the desktop's shortcuts (portal log: %s)"
-                    % (TOGGLE_ID, " | ".join(read(portal_log).splitlines()[-4:]))], work, notes
+            return ["no shortcut \"%s\" reached the desktop's shortcuts (the bus's log: %s)"
+                    % (TOGGLE_ID, comp.tail())], work, notes
         component = component[0]
         keys = keys_of(comp, component)
         notes.append("component %s, keys the desktop gave: %s" % (component, keys or "none"))
@@ -235,13 +265,9 @@ def kwin_row(build):
             keyboard.close()
         if desk:
             desk.close()
-        for p in procs:
-            p.terminate()
-        for p in procs:
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        if monitor:
+            monitor.terminate()
+            monitor.wait(5)
         comp.stop()
 
 
@@ -264,6 +290,7 @@ def sway_row(build):
         os.makedirs(portals)
         shutil.copy(WLR_PORTAL, portals)
         env = dict(desk.env, XDG_CURRENT_DESKTOP="sway", XDG_DESKTOP_PORTAL_DIR=portals)
+        install_entry(env["HOME"])
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
                                stdout=subprocess.PIPE, text=True)
         address = bus.stdout.readline().strip()
