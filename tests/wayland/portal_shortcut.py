@@ -82,13 +82,17 @@ def read(path):
         return ""
 
 
-def install_entry(home):
+def install_entry(home, build):
     """The program's desktop entry where the session looks for installed
-    programs: from 1.19 on, xdg-desktop-portal registers an id only when it
-    finds the entry of that name."""
+    programs, running the build's program: from 1.19 on, xdg-desktop-portal
+    registers an id only when it finds the entry of that name, and GLib
+    takes an entry only when its program is there."""
     apps = os.path.join(home, ".local", "share", "applications")
     os.makedirs(apps, exist_ok=True)
-    shutil.copy(os.path.join(d.ROOT, "data", APP_ID + ".desktop"), apps)
+    with open(os.path.join(d.ROOT, "data", APP_ID + ".desktop")) as f:
+        entry = f.read().replace("Exec=brisolo-hud", "Exec=" + os.path.join(build, "brisolo-hud"))
+    with open(os.path.join(apps, APP_ID + ".desktop"), "w") as f:
+        f.write(entry)
 
 
 def bus_owner_pid(comp, name):
@@ -99,7 +103,7 @@ def bus_owner_pid(comp, name):
         return None
 
 
-def start_portal(comp, work):
+def start_portal(comp, work, build):
     """The portal on KWin's session bus, as a Plasma session has it: the
     session's environment given to the bus for the programs it starts, then
     xdg-desktop-portal started by its name, which starts the KDE backend.
@@ -119,7 +123,7 @@ def start_portal(comp, work):
         if not d.wait_for(lambda: not d.alive(early), 5):
             return None, "the portal KWin started did not end"
     env = dict(comp.base_env(), **comp.env)
-    install_entry(comp.work)
+    install_entry(comp.work, build)
     monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
                                 "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
                                env=env, stdout=open(os.path.join(work, "calls.log"), "w"), stderr=subprocess.STDOUT)
@@ -163,7 +167,7 @@ def kwin_row(build):
         if not comp.start():
             return ["kwin did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work)
-        monitor, trouble = start_portal(comp, work)
+        monitor, trouble = start_portal(comp, work, build)
         if trouble:
             return [trouble], work, notes
         portal_log = os.path.join(work, "calls.log")
@@ -290,9 +294,9 @@ def sway_row(build):
         os.makedirs(portals)
         shutil.copy(WLR_PORTAL, portals)
         env = dict(desk.env, XDG_CURRENT_DESKTOP="sway", XDG_DESKTOP_PORTAL_DIR=portals)
-        install_entry(env["HOME"])
+        install_entry(env["HOME"], build)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
-                               stdout=subprocess.PIPE, text=True)
+                               stdout=subprocess.PIPE, stderr=open(os.path.join(work, "bus.log"), "w"), text=True)
         address = bus.stdout.readline().strip()
         env["DBUS_SESSION_BUS_ADDRESS"] = address
         # Every call to the portal.
