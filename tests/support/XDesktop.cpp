@@ -169,9 +169,17 @@ QString XDesktop::startSessionBus()
 {
     if (!bus_.isEmpty())
         return bus_;
+    // These X11 desktops have no portal backends. A portal the bus starts
+    // finds none in this empty folder, rather than the machine's (KDE's, for
+    // the portal test), which xdg-desktop-portal 1.16 takes for any desktop.
+    const QString noPortals = runtime_.path() + QStringLiteral("/no-portals");
+    QDir().mkpath(noPortals);
+    QProcessEnvironment env = env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_;
+    env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"), noPortals);
     QProcess* bus = spawn(QStringLiteral("dbus-daemon"),
                           {"--session", "--nofork", "--nosyslog", "--print-address=1",
-                           "--address=unix:path=" + runtime_.path() + "/bus"});
+                           "--address=unix:path=" + runtime_.path() + "/bus"},
+                          env);
     QByteArray address;
     waitFor(
         [&] {
