@@ -73,17 +73,20 @@ QList<PortalShortcut> toggleShortcuts()
               {QStringLiteral("preferred_trigger"), str(kPreferredTrigger)}}}};
 }
 
+// A connection of its own, so that nothing else has called the portal on it
+// before the registration.
+QDBusConnection ownConnection(const QString& address)
+{
+    const QString name = QStringLiteral("brisolo-shortcut-") + QUuid::createUuid().toString(QUuid::Id128);
+    return address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                             : QDBusConnection::connectToBus(address, name);
+}
+
 } // namespace
 
 GlobalShortcut::GlobalShortcut(QString appId, std::function<void()> pressed, QObject* parent,
                                const QString& busAddress)
-    : QObject(parent),
-      bus_(busAddress.isEmpty()
-               ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                               QStringLiteral("brisolo-shortcut-") + QUuid::createUuid().toString(QUuid::Id128))
-               : QDBusConnection::connectToBus(busAddress, QStringLiteral("brisolo-shortcut-")
-                                                               + QUuid::createUuid().toString(QUuid::Id128))),
-      appId_(std::move(appId)), pressed_(std::move(pressed))
+    : QObject(parent), bus_(ownConnection(busAddress)), appId_(std::move(appId)), pressed_(std::move(pressed))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
