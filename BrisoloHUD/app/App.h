@@ -19,10 +19,9 @@ namespace brisolo {
 
 class Commands;
 class Card;
+class GlobalShortcut;
 class Intake;
 class Server;
-
-class GlobalShortcut;
 
 class App : public QObject {
     Q_OBJECT
