@@ -115,7 +115,7 @@ struct Rig {
     int pressed = 0;
 };
 
-const QString kBind = QStringLiteral("BindShortcuts toggle SUPER+SHIFT+h");
+const QString kBind = QStringLiteral("BindShortcuts toggle LOGO+SHIFT+h");
 
 } // namespace
 
@@ -137,6 +137,9 @@ private slots:
         // The desktop remembers the binding: listed, not asked again.
         QTest::newRow("bound before") << QStringList{"--bound"}
                                       << QStringList{"CreateSession", "ListShortcuts"} << QString() << true;
+        // Version 2: the session binds what it wants pressed, known or not.
+        QTest::newRow("bound before, version 2") << QStringList{"--bound", "--version", "2"} << bound << QString()
+                                                 << true;
         // From 1.21 on the id comes first, or nothing works.
         QTest::newRow("registry first")
             << QStringList{"--registry", "required"}

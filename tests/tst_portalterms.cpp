@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(askAgainWay(3), AskAgain::Configure);
     }
 
+    void bindingAtStart()
+    {
+        // Not listed: bind, whatever the version.
+        QVERIFY(bindAtStart(1, false));
+        QVERIFY(bindAtStart(2, false));
+        // Listed: version 1 desktops keep it without a bind; version 2 ones need the bind.
+        QVERIFY(!bindAtStart(1, true));
+        QVERIFY(bindAtStart(2, true));
+    }
+
     void trigger()
     {
         const QString id = QString::fromUtf16(kToggleId);

@@ -230,7 +230,7 @@ void GlobalShortcut::listShortcuts()
     PortalRequest::send(bus_, call, token, [this](Answer a, const QVariantMap& results, const QString&) {
         // Listing is only a way to skip asking: whatever went wrong, binding says it.
         trigger_ = a == Answer::Granted ? toggleTrigger(boundIn(results)) : std::nullopt;
-        if (trigger_ && !std::exchange(forceBind_, false)) {
+        if (!bindAtStart(*version_, trigger_.has_value()) && !std::exchange(forceBind_, false)) {
             settle(Stage::Ready);
             return;
         }

@@ -70,4 +70,6 @@ std::optional<QString> toggleTrigger(const QList<Bound>& bound)
     return std::nullopt;
 }
 
+bool bindAtStart(uint version, bool listed) { return !listed || version >= 2; }
+
 } // namespace brisolo::portal

@@ -24,8 +24,9 @@ inline constexpr char16_t kToggleDescription[] = u"Show or hide the HUD";
 // which program asks (xdg-desktop-portal before the registry) files the
 // binding under it.
 inline constexpr char16_t kSessionToken[] = u"brisolo_hud";
-// Super+Shift+H, in the portal's trigger syntax; the desktop may choose another.
-inline constexpr char16_t kPreferredTrigger[] = u"SUPER+SHIFT+h";
+// Super+Shift+H, in the portal's trigger syntax (the shortcuts specification
+// calls Super LOGO; KDE 6.7 rejects SUPER); the desktop may choose another.
+inline constexpr char16_t kPreferredTrigger[] = u"LOGO+SHIFT+h";
 
 // The object a request made with `token` will answer on, for the connection
 // named `uniqueName` (":1.42"), so the answer can be awaited before asking.
@@ -60,5 +61,14 @@ struct Bound {
 
 // The trigger the toggle shortcut is bound to, when the list holds it.
 std::optional<QString> toggleTrigger(const QList<Bound>& bound);
+
+// Whether a start binds the shortcut, from the interface's version and
+// whether the new session already lists it. A session gets the key's presses
+// only once it bound the key; KDE 5.27 and 6.3 (version 1) list a binding of
+// an earlier start and report its presses without a bind, and open System
+// Settings at every bind, so there a listed shortcut is left alone. Desktops
+// with version 2 (KDE 6.7) report presses to bound sessions alone and ask the
+// rider only about shortcuts they do not know yet.
+bool bindAtStart(uint version, bool listed);
 
 } // namespace brisolo::portal

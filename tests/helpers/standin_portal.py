@@ -10,7 +10,7 @@ main path, which tests/wayland/portal_shortcut.py runs with the real portal.
 
 Prints "ready" once it owns the portal's name. Writes to FILE one line per
 call it takes, before it answers, ("Register invalid.brisolo.hud", "CreateSession", "ListShortcuts",
-"BindShortcuts toggle SUPER+SHIFT+h", "ConfigureShortcuts"). The method
+"BindShortcuts toggle LOGO+SHIFT+h", "ConfigureShortcuts"). The method
 org.brisolo.Test.Press(id) sends Activated for the session, as a key press does."""
 
 import argparse

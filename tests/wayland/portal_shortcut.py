@@ -32,7 +32,7 @@ import layer_card as lc  # noqa: E402
 APP_ID = "invalid.brisolo.hud"
 TOGGLE_ID = "toggle"
 # Evdev key codes and Qt's code for Super+Shift+H (Qt::META | Qt::SHIFT | Qt::Key_H).
-KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H = 125, 42, 35
+KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H, KEY_ENTER = 125, 42, 35, 28
 QT_META_SHIFT_H = 0x10000000 | 0x02000000 | 0x48
 KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
 WLR_PORTAL = "/usr/share/xdg-desktop-portal/portals/wlr.portal"
@@ -209,9 +209,20 @@ def kwin_row(build):
         # The HUD's own request, answered by the desktop: the action is in
         # kglobalaccel under the program's component.
         component = [None]
-        if not d.wait_for(lambda: component.__setitem__(0, toggle_component(comp)) or component[0], 15, 0.5):
-            return ["no shortcut \"%s\" reached the desktop's shortcuts (the bus's log: %s)"
-                    % (TOGGLE_ID, comp.tail())], work, notes
+
+        def found():
+            component[0] = toggle_component(comp)
+            return component[0]
+        keyboard = FakeKeyboard(comp.env["WAYLAND_DISPLAY"])
+        if not d.wait_for(found, 10, 0.5):
+            # KDE from 6.4 on asks the rider in a dialog of its own, which
+            # takes the focus: the rider accepts with Return.
+            lc.shot(comp, desk, "dialog")
+            keyboard.chord(KEY_ENTER)
+            if not d.wait_for(found, 10, 0.5):
+                return ["no shortcut \"%s\" reached the desktop's shortcuts, Return given to a dialog or not "
+                        "(the bus's log: %s)" % (TOGGLE_ID, comp.tail())], work, notes
+            notes.append("the desktop's dialog answered with Return")
         component = component[0]
         keys = keys_of(comp, component)
         notes.append("component %s, keys the desktop gave: %s" % (component, keys or "none"))
@@ -225,8 +236,6 @@ def kwin_row(build):
         if keys[:1] != [QT_META_SHIFT_H]:
             failures.append("the toggle key is %s, not Super+Shift+H (%#x)" % (keys, QT_META_SHIFT_H))
         binds_first = calls_in(portal_log, "BindShortcuts")
-
-        keyboard = FakeKeyboard(comp.env["WAYLAND_DISPLAY"])
 
         def press_and_see(when):
             keyboard.chord(KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H)
@@ -252,8 +261,11 @@ def kwin_row(build):
         time.sleep(1)
         binds_again = calls_in(portal_log, "BindShortcuts") - binds_first
         notes.append("binds: %d at the first start, %d after the restart" % (binds_first, binds_again))
-        if binds_again:
-            failures.append("the restarted HUD asked the desktop again (%d BindShortcuts)" % binds_again)
+        # Version 1 desktops keep the binding without a bind; version 2 ones
+        # take one bind, which must not ask again: nobody answers a dialog
+        # now, so a question would leave the key dead below.
+        if binds_again != (1 if version >= 2 else 0):
+            failures.append("the restarted HUD bound %d times with version %d" % (binds_again, version))
         if not d.wait_for(lambda: shown("restart-ride"), 15, 0.5):
             failures.append("the card did not show with the ride after the restart")
         else:
