@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,11 @@ int Main::run(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Brisolo HUD"));
     // The desktop entry's name, by which desktops and their portal know the program.
     QGuiApplication::setDesktopFileName(QString::fromUtf16(App::kAppId));
+    // Qt from 6.9 on registers that name with the portal itself, on its own
+    // connection, and warns when the portal refuses, as xdg-desktop-portal
+    // 1.22 does once Qt has made another portal call there (seen under sway).
+    // The key registers on a connection of its own; Qt's is no concern here.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A plain start shows the HUD of a running copy just as --show does.
