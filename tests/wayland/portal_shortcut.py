@@ -2,11 +2,12 @@
 """The key that shows or hides the card, asked of the desktop's portal, with
 the real parts: headless kwin_wayland with XWayland, xdg-desktop-portal and
 xdg-desktop-portal-kde on KWin's own session bus. The HUD binds its one
-shortcut; where the desktop gave it no key (KDE 5.27 takes none from a
-program), the key is set in the desktop's shortcut settings as a rider does,
-through the interface System Settings uses; a key press through KWin's fake
-input hides the card and a second shows it; after a restart the HUD binds
-again without asking, and the key still works. Under headless sway, whose
+shortcut; a dialog the desktop shows for it (KDE 6.7) is accepted with Return
+through KWin's fake input; where the desktop gave it no key (KDE 5.27 and 6.3
+take none from a program), the key is set in the desktop's shortcut settings
+as a rider does, through the interface System Settings uses; a key press
+through the fake input hides the card and a second shows it; after a restart
+the HUD binds again without asking, and the key still works. Under headless sway, whose
 session has no such portal, the HUD starts, asks nothing and logs nothing.
 
   portal_shortcut.py BUILD_DIR [kwin sway]
