@@ -104,36 +104,58 @@ def bus_owner_pid(comp, name):
         return None
 
 
+def owned(comp, name):
+    return comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", "(s)", (name,))[0]
+
+
+def in_session(pid):
+    """Whether the process runs with the session's environment."""
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return b"XDG_CURRENT_DESKTOP=KDE" in f.read().split(b"\0")
+    except OSError:
+        return False
+
+
 def start_portal(comp, work, build):
     """The portal on KWin's session bus, as a Plasma session has it: the
     session's environment given to the bus for the programs it starts, then
     xdg-desktop-portal started by its name, which starts the KDE backend.
     KWin 6 asks the portal for its settings as it starts, before the session's
-    environment reaches the bus: that portal, started by this test's bus,
-    found no backend it could start and is ended first.
-    Their programs draw through XWayland: the backend's Qt has no Wayland
-    plugin installed here. Every call to the portal's GlobalShortcuts is
-    recorded; returns the recorder and what went wrong, if anything."""
+    environment reaches the bus: a portal started so (by this test's bus; it
+    may still be starting when the environment is given) has no backend it
+    can start, and is ended until the one that owns the name has the session's
+    environment. Their programs draw through XWayland: the backend's Qt has no
+    Wayland plugin installed here. Every call to the portal's GlobalShortcuts
+    is recorded; returns the recorder and what went wrong, if anything."""
+    name = "org.freedesktop.portal.Desktop"
     session = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
     session.update(XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
     comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                   "UpdateActivationEnvironment", "(a{ss})", (session,))
-    early = bus_owner_pid(comp, "org.freedesktop.portal.Desktop")
-    if early:
-        os.kill(early, signal.SIGTERM)
-        if not d.wait_for(lambda: not d.alive(early), 5):
-            return None, "the portal KWin started did not end"
     env = dict(comp.base_env(), **comp.env)
     install_entry(comp.work, build)
     monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
                                 "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
                                env=env, stdout=open(os.path.join(work, "calls.log"), "w"), stderr=subprocess.STDOUT)
-    try:
-        comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                      "StartServiceByName", "(su)", ("org.freedesktop.portal.Desktop", 0), timeout=30000)
-    except Exception as e:
-        return monitor, "xdg-desktop-portal did not start: %s" % e
-    return monitor, None
+    # KWin starts the portal once at most, so the second round finds ours.
+    for _ in range(2):
+        early = bus_owner_pid(comp, name)
+        if early and not in_session(early):
+            os.kill(early, signal.SIGTERM)
+            # Gone from the bus too, or the next start would find it still there.
+            if not d.wait_for(lambda: not d.alive(early) and not owned(comp, name), 5):
+                return monitor, "the portal KWin started did not end"
+        try:
+            comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "StartServiceByName", "(su)", (name, 0), timeout=30000)
+        except Exception as e:
+            return monitor, "xdg-desktop-portal did not start: %s" % e
+        pid = bus_owner_pid(comp, name)
+        if pid and in_session(pid):
+            return monitor, None
+    return monitor, "the portal on the bus never had the session's environment"
 
 
 def toggle_component(comp):
