@@ -3,9 +3,9 @@
 the real parts: headless kwin_wayland with XWayland, xdg-desktop-portal and
 xdg-desktop-portal-kde on KWin's own session bus. The HUD binds its one
 shortcut; a dialog the desktop shows for it (KDE 6.7) is accepted with Return
-through KWin's fake input; where the desktop gave it no key (KDE 5.27 and 6.3
-take none from a program), the key is set in the desktop's shortcut settings
-as a rider does, through the interface System Settings uses; a key press
+through KWin's fake input; the desktop gives it the suggested Super+Shift+H
+(where one gave no key, it would be set in the desktop's shortcut settings as
+a rider does, through the interface System Settings uses); a key press
 through the fake input hides the card and a second shows it; after a restart
 the HUD binds again without asking, and the key still works. Under headless sway, whose
 session has no such portal, the HUD starts, asks nothing and logs nothing.
@@ -250,8 +250,8 @@ def kwin_row(build):
         keys = keys_of(comp, component)
         notes.append("component %s, keys the desktop gave: %s" % (component, keys or "none"))
         if not keys or keys[0] == 0:
-            # KDE 5.27 takes no key from a program: the rider gives it one in
-            # System Settings › Shortcuts, which sets it through this call.
+            # A desktop that took no key from the program: the rider gives it
+            # one in System Settings › Shortcuts, which sets it through this call.
             comp.bus_call(comp.bus, *KGA, "setForeignShortcut", "(asai)",
                           ([component, TOGGLE_ID, "", ""], [QT_META_SHIFT_H]))
             keys = keys_of(comp, component)
