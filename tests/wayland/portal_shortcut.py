@@ -280,19 +280,19 @@ def kwin_row(build):
         hud = start_hud("hud-again")
         if not d.wait_for(lambda: calls_in(portal_log, "ListShortcuts") >= 2, 15, 0.3):
             failures.append("the restarted HUD never listed its shortcuts")
-        # What it does next (nothing, or a bind) follows the list at once.
-        time.sleep(1)
-        binds_again = calls_in(portal_log, "BindShortcuts") - binds_first
-        notes.append("binds: %d at the first start, %d after the restart" % (binds_first, binds_again))
-        # Version 1 desktops keep the binding without a bind; version 2 ones
-        # take one bind, which must not ask again: nobody answers a dialog
-        # now, so a question would leave the key dead below.
-        if binds_again != (1 if version >= 2 else 0):
-            failures.append("the restarted HUD bound %d times with version %d" % (binds_again, version))
         if not d.wait_for(lambda: shown("restart-ride"), 15, 0.5):
             failures.append("the card did not show with the ride after the restart")
         else:
             press_and_see("after a restart")
+        # Whether the HUD binds follows the list's answer in the same turn, long
+        # before the card showed and the key was pressed. Version 1 desktops
+        # keep the binding without a bind; version 2 ones take one bind, which
+        # must not ask again: nobody answered a dialog, so a question would
+        # have left the key dead above.
+        binds_again = calls_in(portal_log, "BindShortcuts") - binds_first
+        notes.append("binds: %d at the first start, %d after the restart" % (binds_first, binds_again))
+        if binds_again != (1 if version >= 2 else 0):
+            failures.append("the restarted HUD bound %d times with version %d" % (binds_again, version))
         for name in ("hud", "hud-again"):
             said = read(os.path.join(work, name + ".log")).strip()
             if said:
@@ -339,7 +339,9 @@ def sway_row(build):
                                     "type='method_call',destination='org.freedesktop.portal.Desktop'"],
                                    env=env, stdout=open(os.path.join(work, "monitor.log"), "w"),
                                    stderr=subprocess.STDOUT)
-        time.sleep(0.5)
+        # A monitor drops its name as it becomes one: from then on it sees every call.
+        if not d.wait_for(lambda: "member=NameLost" in read(os.path.join(work, "monitor.log")), 10, 0.05):
+            return ["dbus-monitor did not start"], work, notes
         home = lc.hud_home(work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
@@ -354,9 +356,9 @@ def sway_row(build):
             failures.append("no full-screen xterm")
         else:
             failures += lc.card_over_white(comp, desk, "card", card, 1, "on screen")
-        # Whatever the HUD would ask has been asked by the time the card shows
-        # and a second has passed.
-        time.sleep(1)
+        # The HUD reads the version once it registered; what it would ask
+        # follows that answer in the same turn, long before the card showed.
+        d.wait_for(lambda: "member=Get" in read(os.path.join(work, "monitor.log")), 10, 0.1)
         calls = [line for line in read(os.path.join(work, "monitor.log")).splitlines() if line.startswith("method call")]
         asked = [line for line in calls if "interface=org.freedesktop.portal.GlobalShortcuts" in line]
         # The HUD did look: the portal was there to be asked.
