@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
 install(TARGETS brisolo-hud RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 brisolo_man_page(${CMAKE_SOURCE_DIR}/data/man/brisolo-hud.1.in)
-install(FILES ${CMAKE_SOURCE_DIR}/data/brisolo-hud.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/invalid.brisolo.hud.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/invalid.brisolo.hud.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The package's own copyright and changelog, where Debian looks for them.

@@ -26,6 +26,9 @@ test_packages=(
   # the card on Wayland compositors' overlay layer: headless sway and KWin with XWayland, their
   # screenshots, a native full-screen window (GTK) and xhost to let the tests into sway's XWayland
   sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils
+  # the desktop's portal for the key that shows or hides the card: KDE's backend under KWin, and
+  # the wlroots one, which offers no shortcuts, under sway
+  xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-wlr
   # the package and the distribution's own checks of it; unshare for the offline first run and
   # ip for the loopback of the network the tests get in another release's tree
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2

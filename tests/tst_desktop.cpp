@@ -370,6 +370,7 @@ void TestDesktop::statusNotifierItemMenu()
                                             "Hide until the next ride\n"
                                             "Show it now (to place it)\n"
                                             "[ ] Lock in place\n"
+                                            "Show or hide with a key\u2026\n"
                                             "---\n"
                                             "Quit Brisolo HUD (Control+Q)"));
     const StatusNotifierHost::MenuNode* background = menu->find("Background");

@@ -1,4 +1,4 @@
-// The launcher actions --show, --hide, --toggle, --lock, --unlock and --quit,
+// The launcher actions --show, --hide, --toggle, --lock, --unlock, --shortcut and --quit,
 // as a desktop without a tray (or a key bound to one) runs them: the real
 // program on a real X desktop, asked over its socket.
 #include "Loopback.h"
@@ -37,6 +37,7 @@ private slots:
     void quitWhileRunning();
     void toggleTwiceWhileRiding();
     void lockLetsClicksThrough();
+    void shortcutWithoutPortal();
     void noneRunning_data();
     void noneRunning();
     void untrustedSocketFolder();
@@ -221,6 +222,18 @@ void TestLauncher::toggleTwiceWhileRiding()
 
     QCOMPARE(launch("--toggle").exitCode, 0);
     QTRY_VERIFY(desk_->hudPanel());
+    QCOMPARE(desk_->hud()->state(), QProcess::Running);
+    expectQuietHud();
+}
+
+// --shortcut on a desktop whose session offers no portal (here: no session
+// bus at all) asks nothing and logs nothing; it shows how to bind a key by hand.
+void TestLauncher::shortcutWithoutPortal()
+{
+    if (!start())
+        return;
+    QCOMPARE(launch("--shortcut").exitCode, 0);
+    QTRY_VERIFY(!desk_->run("xdotool", {"search", "--name", "Show or hide with a key"}).trimmed().isEmpty());
     QCOMPARE(desk_->hud()->state(), QProcess::Running);
     expectQuietHud();
 }

@@ -133,7 +133,7 @@ void TestMain::userFlags_data()
     QTest::newRow("help") << QStringList{"--help"} << 0
                           << "Usage: brisolo-hud\n"
                              "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
-                             "       brisolo-hud --show | --hide | --toggle | --lock | --unlock | --quit\n"
+                             "       brisolo-hud --show | --hide | --toggle | --lock | --unlock | --shortcut | --quit\n"
                           << "" << "";
     // Only a running copy is asked, so no display is needed, and with none
     // running there is nothing to do.

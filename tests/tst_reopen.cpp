@@ -258,6 +258,7 @@ void TestReopen::requests_data()
     QTest::newRow("toggle") << QByteArray("toggle\n") << QList<Request>{Request::Toggle};
     QTest::newRow("lock") << QByteArray("lock\n") << QList<Request>{Request::Lock};
     QTest::newRow("unlock") << QByteArray("unlock\n") << QList<Request>{Request::Unlock};
+    QTest::newRow("shortcut") << QByteArray("shortcut\n") << QList<Request>{Request::Shortcut};
     QTest::newRow("unknown line, then hide") << QByteArray("raise\nhide\n") << QList<Request>{Request::Hide};
     QTest::newRow("only the first request counts") << QByteArray("hide\nquit\n") << QList<Request>{Request::Hide};
     QTest::newRow("unknown only") << QByteArray("SHOW\nshow please\n") << QList<Request>{};

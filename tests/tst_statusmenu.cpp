@@ -73,6 +73,7 @@ private slots:
     void itemsDoWhatTheySay();
     void checkMarks_data();
     void checkMarks();
+    void keyItemAsks();
     void statusLineFollowsLive();
     void menuRetitlesAsItOpensAndRunsItsItems();
 };
@@ -84,18 +85,19 @@ void TestStatusMenu::itemsInOrder()
 
     QCOMPARE(titles(menu), (QStringList{QString::fromUtf8("Waiting for a ride in Brisolo\u2026"), "---",
                                         "Background", "Size", "Show", "Hide until the next ride",
-                                        "Show it now (to place it)", "Lock in place", "---", "Quit Brisolo HUD"}));
+                                        "Show it now (to place it)", "Lock in place",
+                                        QString::fromUtf8("Show or hide with a key\u2026"), "---", "Quit Brisolo HUD"}));
     QCOMPARE(menu[0].enabled(), false);
     for (int i : {2, 3, 4}) {
         QCOMPARE(menu[i].kind, MenuEntry::Kind::Submenu);
         QVERIFY(menu[i].enabled());
     }
-    for (int i : {5, 6, 7, 9})
+    for (int i : {5, 6, 7, 8, 10})
         QVERIFY(menu[i].enabled());
     QVERIFY(menu[7].checkable);
     QVERIFY(!menu[7].checked);
-    QCOMPARE(menu[9].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
-    for (int i : {0, 2, 3, 4, 5, 6}) {
+    QCOMPARE(menu[10].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
+    for (int i : {0, 2, 3, 4, 5, 6, 8}) {
         QVERIFY(menu[i].shortcut.isEmpty());
         QVERIFY(!menu[i].checkable);
     }
@@ -141,6 +143,20 @@ void TestStatusMenu::itemsDoWhatTheySay_data()
     QTest::newRow("Hide until the next ride") << 5 << -1 << "opacity 0.6, scale 1, hidden , locked 1, live 0, quiet 1";
     QTest::newRow("Show it now") << 6 << -1 << "opacity 0.6, scale 1, hidden , locked 0, live 1, quiet 0";
     QTest::newRow("Lock in place") << 7 << -1 << "opacity 0.6, scale 1, hidden , locked 0, live 0, quiet 0";
+}
+
+// "Show or hide with a key…" asks the way the application set: the desktop's
+// portal, or the text on binding one by hand.
+void TestStatusMenu::keyItemAsks()
+{
+    Rig rig;
+    int asked = 0;
+    rig.commands.setAskForKey([&asked] { ++asked; });
+    const QList<MenuEntry> menu = rig.menu();
+    const QString before = rig.state();
+    menu[8].run();
+    QCOMPARE(asked, 1);
+    QCOMPARE(rig.state(), before);
 }
 
 void TestStatusMenu::itemsDoWhatTheySay()

@@ -3,11 +3,13 @@
 #include "app/BicyclistIcon.h"
 #include "app/ChooseCard.h"
 #include "app/Commands.h"
+#include "app/KeyHelp.h"
 #include "app/StatusMenu.h"
 #include "base/Log.h"
 #include "card/MenuHandover.h"
 #include "card/Origin.h"
 #include "feed/Server.h"
+#include "shortcut/GlobalShortcut.h"
 #include "state/Intake.h"
 #include "state/LatestUpdate.h"
 
@@ -29,6 +31,7 @@ void App::launch()
     panel_ = makeCard(model_);
     intake_ = std::make_unique<Intake>(model_, *panel_);
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
+    commands_->setAskForKey([this] { askForKey(); });
     placePanel();
 
     trayIcon_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
@@ -46,6 +49,10 @@ void App::launch()
             latest->push(s);
     }, Server::kPort, this);
     logIfFailed(server_->start());
+
+    // The key the desktop binds does what --toggle does.
+    shortcut_ = new GlobalShortcut(QString::fromUtf16(kAppId), [this] { commands_->toggle(); }, this);
+    shortcut_->start();
 
     // The watchdog ticks only while the card is on screen: otherwise no tick
     // can change anything, and an idle HUD should not wake at all.
@@ -67,6 +74,8 @@ void App::quit() { commands_->quit(); }
 void App::toggle() { commands_->toggle(); }
 
 void App::setLocked(bool locked) { commands_->setLocked(locked); }
+
+void App::askForKey() { shortcut_->askAgain(showKeyHelp); }
 
 void App::placePanel()
 {

@@ -19,12 +19,17 @@ namespace brisolo {
 
 class Commands;
 class Card;
+class GlobalShortcut;
 class Intake;
 class Server;
 
 class App : public QObject {
     Q_OBJECT
 public:
+    // The one id the program goes by: its desktop entry's name, its AppStream
+    // id and what it registers with the desktop's portal.
+    static constexpr char16_t kAppId[] = u"invalid.brisolo.hud";
+
     App();
     ~App() override;
 
@@ -37,6 +42,9 @@ public:
     void quit();
     void toggle();
     void setLocked(bool locked);
+    // --shortcut: asks the desktop for the key again, or where it cannot be
+    // asked, tells how to bind one.
+    void askForKey();
 
     Card* panel() const { return panel_.get(); }
 
@@ -53,6 +61,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     std::unique_ptr<QMenu> statusMenu_;
     Server* server_ = nullptr;
+    GlobalShortcut* shortcut_ = nullptr;
 };
 
 } // namespace brisolo

@@ -69,6 +69,12 @@ void Commands::setLocked(bool locked)
 
 void Commands::toggleLock() { setLocked(!model_.locked()); }
 
+void Commands::askForKey()
+{
+    if (askForKey_)
+        askForKey_();
+}
+
 void Commands::quit() { QCoreApplication::quit(); }
 
 void Commands::refit()

@@ -37,6 +37,9 @@ public:
     // Locks or unlocks the card in place and writes the setting.
     void setLocked(bool locked);
     void toggleLock();
+    // Asks for a key that shows or hides the card, the way this desktop can.
+    void askForKey();
+    void setAskForKey(std::function<void()> ask) { askForKey_ = std::move(ask); }
     void quit();
     // Fits the window to the Panel once the current work has returned, keeping
     // the bottom-right corner of the frame it has now.
@@ -48,6 +51,7 @@ private:
     Intake& intake_;
     HudWindow& window_;
     std::function<void()> rebuildMenu_;
+    std::function<void()> askForKey_;
 };
 
 } // namespace brisolo

@@ -102,6 +102,7 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
         item(QStringLiteral("Hide until the next ride"), [&commands] { commands.hideNow(); }),
         item(QStringLiteral("Show it now (to place it)"), [&commands] { commands.showNow(); }),
         lock,
+        item(QStringLiteral("Show or hide with a key\u2026"), [&commands] { commands.askForKey(); }),
         separator(),
         quit,
     };

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,7 @@ std::optional<int> runFlags(int argc, char** argv)
     return std::nullopt;
 }
 
-// --show, --hide, --quit, --toggle, --lock or --unlock: a request for the
+// --show, --hide, --quit, --toggle, --lock, --unlock or --shortcut: a request for the
 // running copy, the first one given when there are several.
 std::optional<reopen::Request> launcherRequest(int argc, char** argv)
 {
@@ -73,6 +74,7 @@ std::optional<reopen::Request> launcherRequest(int argc, char** argv)
         {"--show", reopen::Request::Show},     {"--hide", reopen::Request::Hide},
         {"--quit", reopen::Request::Quit},     {"--toggle", reopen::Request::Toggle},
         {"--lock", reopen::Request::Lock},     {"--unlock", reopen::Request::Unlock},
+        {"--shortcut", reopen::Request::Shortcut},
     };
     for (int i = 1; i < argc; ++i)
         for (const auto& f : kFlags)
@@ -82,10 +84,11 @@ std::optional<reopen::Request> launcherRequest(int argc, char** argv)
 }
 
 // Whether a request starts the program when no copy runs: the ones that put
-// the card on screen.
+// the card on screen, and asking for its key, which the program does.
 bool startsProgram(reopen::Request request)
 {
-    return request == reopen::Request::Show || request == reopen::Request::Toggle;
+    return request == reopen::Request::Show || request == reopen::Request::Toggle
+        || request == reopen::Request::Shortcut;
 }
 
 // The socket that finds the running copy; none, after one line on standard
@@ -154,6 +157,13 @@ int Main::run(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brisolo-hud"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brisolo HUD"));
+    // The desktop entry's name, by which desktops and their portal know the program.
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(App::kAppId));
+    // Qt from 6.9 on registers that name with the portal itself, on its own
+    // connection, and warns when the portal refuses, as xdg-desktop-portal
+    // 1.22 does once Qt has made another portal call there (seen under sway).
+    // The key registers on a connection of its own; Qt's is no concern here.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A plain start shows the HUD of a running copy just as --show does.
@@ -171,13 +181,16 @@ int Main::run(int argc, char** argv)
         case reopen::Request::Toggle: app.toggle(); return;
         case reopen::Request::Lock: app.setLocked(true); return;
         case reopen::Request::Unlock: app.setLocked(false); return;
+        case reopen::Request::Shortcut: app.askForKey(); return;
         }
     });
     if (path)
         logIfFailed(listener.listen(*path));
     // Started by --show or --toggle: nothing was on screen, so show it.
-    if (request)
+    if (request == reopen::Request::Show || request == reopen::Request::Toggle)
         app.reopen();
+    else if (request == reopen::Request::Shortcut)
+        app.askForKey();
     return qapp.exec();
 }
 

@@ -33,13 +33,15 @@ QByteArray line(Request request)
     case Request::Toggle: return QByteArrayLiteral("toggle\n");
     case Request::Lock: return QByteArrayLiteral("lock\n");
     case Request::Unlock: return QByteArrayLiteral("unlock\n");
+    case Request::Shortcut: return QByteArrayLiteral("shortcut\n");
     }
     Q_UNREACHABLE();
 }
 
 std::optional<Request> parse(const QByteArray& line)
 {
-    for (Request r : {Request::Show, Request::Hide, Request::Quit, Request::Toggle, Request::Lock, Request::Unlock})
+    for (Request r : {Request::Show, Request::Hide, Request::Quit, Request::Toggle, Request::Lock, Request::Unlock,
+                      Request::Shortcut})
         if (reopen::line(r).chopped(1) == line)
             return r;
     return std::nullopt;

@@ -22,8 +22,8 @@ namespace brisolo {
 namespace reopen {
 
 // What a start asks of the running copy, one line each: "show", "hide",
-// "quit", "toggle", "lock" or "unlock".
-enum class Request { Show, Hide, Quit, Toggle, Lock, Unlock };
+// "quit", "toggle", "lock", "unlock" or "shortcut".
+enum class Request { Show, Hide, Quit, Toggle, Lock, Unlock, Shortcut };
 
 QByteArray line(Request request);
 // One line without its line break; nothing for a line it does not know.

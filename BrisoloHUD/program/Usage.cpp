@@ -9,7 +9,7 @@ QString helpText()
     return QStringLiteral(
         "Usage: brisolo-hud\n"
         "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
-        "       brisolo-hud --show | --hide | --toggle | --lock | --unlock | --quit\n"
+        "       brisolo-hud --show | --hide | --toggle | --lock | --unlock | --shortcut | --quit\n"
         "       brisolo-hud --autostart on|off\n"
         "       brisolo-hud --help | --version\n"
         "\n"
@@ -25,6 +25,7 @@ QString helpText()
         "  --show              show the card now to place it, starting the HUD if it is not running\n"
         "  --hide              hide the card until the next ride\n"
         "  --toggle            hide the card when it is on screen, else show it (bind it to a key)\n"
+        "  --shortcut          ask the desktop again for the key that shows or hides the card\n"
         "  --lock              lock the card in place: clicks go through it to the window below\n"
         "  --unlock            unlock the card, so it can be dragged and right-clicked again\n"
         "  --quit              quit the running HUD\n"

@@ -1,0 +1,58 @@
+#include "shortcut/PortalRequest.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace brisolo::portal {
+
+PortalRequest::PortalRequest(const QDBusConnection& bus, Done done, QObject* owner)
+    : QObject(owner), bus_(bus), done_(std::move(done))
+{
+}
+
+void PortalRequest::send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token, Done done,
+                         QObject* owner)
+{
+    auto* request = new PortalRequest(bus, std::move(done), owner);
+    request->listen(requestPath(bus.baseService(), token));
+    auto* watcher = new QDBusPendingCallWatcher(request->bus_.asyncCall(call), request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+        if (reply.isError()) {
+            request->finish(Answer::Failed, {}, reply.error().message());
+            return;
+        }
+        // A portal that names another path than the one computed answers there.
+        request->listen(reply.value().path());
+    });
+}
+
+void PortalRequest::listen(const QString& path)
+{
+    if (paths_.contains(path))
+        return;
+    paths_ << path;
+    bus_.connect(QString::fromUtf16(kService), path, QString::fromUtf16(kRequest), QStringLiteral("Response"), this,
+                 SLOT(response(uint, QVariantMap)));
+}
+
+void PortalRequest::response(uint code, const QVariantMap& results) { finish(answer(code), results, {}); }
+
+void PortalRequest::finish(Answer answer, const QVariantMap& results, const QString& error)
+{
+    if (!done_)
+        return;
+    for (const QString& path : std::as_const(paths_))
+        bus_.disconnect(QString::fromUtf16(kService), path, QString::fromUtf16(kRequest), QStringLiteral("Response"),
+                        this, SLOT(response(uint, QVariantMap)));
+    const Done done = std::exchange(done_, {});
+    deleteLater();
+    done(answer, results, error);
+}
+
+} // namespace brisolo::portal
+
+#include "moc_PortalRequest.cpp"
