@@ -133,6 +133,18 @@ def end_all_under(runtime):
             return
 
 
+def end_processes(procs, grace=3):
+    """Ends the processes started, the last first: asked, then killed."""
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(grace)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
 def xwayland_of(pid):
     """DISPLAY and XAUTHORITY of the Xwayland a compositor started."""
     for child in descendants(pid):
@@ -368,14 +380,7 @@ class XServer(Compositor):
         return tuple(int(v) for v in n[:4]) if len(n) >= 4 else (0, 0, 0, 0)
 
     def stop(self):
-        for p in reversed(self.children):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(2)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        end_processes(self.children)
         super().stop()
 
     def screenshot(self, path):
@@ -915,14 +920,7 @@ class Desk:
         return p
 
     def close(self):
-        for p in reversed(self.children):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        end_processes(self.children)
 
     def hud_windows(self):
         """The program's windows on screen, read and told apart by the
