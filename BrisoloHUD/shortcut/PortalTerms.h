@@ -24,8 +24,8 @@ inline constexpr char16_t kToggleDescription[] = u"Show or hide the HUD";
 // which program asks (xdg-desktop-portal before the registry) files the
 // binding under it.
 inline constexpr char16_t kSessionToken[] = u"brisolo_hud";
-// Super+Shift+H, in the portal's trigger syntax (the shortcuts specification
-// calls Super LOGO; KDE 6.7 rejects SUPER); the desktop may choose another.
+// Super+Shift+H, in the portal's trigger syntax (whose word for Super is
+// LOGO; KDE 6.7 rejects SUPER); the desktop may choose another.
 inline constexpr char16_t kPreferredTrigger[] = u"LOGO+SHIFT+h";
 
 // The object a request made with `token` will answer on, for the connection
