@@ -2,6 +2,9 @@
 # Installs what Brisolo HUD needs on Debian 12, 13 or unstable:
 #   scripts/setup.sh           what building and running the programs needs (scripts/run.sh)
 #   scripts/setup.sh --tests   that and what the tests add (scripts/test.sh)
+#   scripts/setup.sh [--tests] --print-packages
+#                              installs nothing: prints, one a line, the packages it would
+#                              install on a machine of this release that has none of them
 # Idempotent and quiet when all is present. Works as root or through sudo.
 # Each step it takes says one line; a step that fails ends with one line on
 # standard error naming the cause and the way out, and status 1.
@@ -60,8 +63,13 @@ cause() {
 }
 
 # offered PACKAGE: whether this release's package lists have a version of it to install.
+# The answer is read whole before it is searched: a reader that stops at its
+# first match (grep -q) would end apt-cache by SIGPIPE while it still writes,
+# and under pipefail that reads as "not offered".
 offered() {
-  apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'
+  local policy
+  policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
+  grep -q '^ *Candidate: [^(]' <<<"$policy"
 }
 
 # gnome_48_offered: whether this release's package lists offer mutter 48 or newer.
@@ -71,24 +79,39 @@ gnome_48_offered() {
   [ -n "$version" ] && dpkg --compare-versions "$version" ge 48
 }
 
+tests=false print=false
+for arg; do
+  case "$arg" in
+    --tests) tests=true ;;
+    --print-packages) print=true ;;
+    *) fail "unknown argument '$arg': give none for what building and running needs, --tests for the tests' packages too, and --print-packages to list them instead" ;;
+  esac
+done
 optional=() gnome=()
-case "${1:-}" in
-  "") packages=("${run_packages[@]}") ;;
-  --tests)
-    packages=("${run_packages[@]}" "${test_packages[@]}")
-    optional=("${test_packages_where_offered[@]}")
-    ! gnome_48_offered || gnome=("${test_packages_from_gnome_48[@]}")
-    packages+=("${gnome[@]}")
-    ;;
-  *) fail "unknown argument '$1': give none for what building and running needs, or --tests for the tests' packages too" ;;
-esac
+packages=("${run_packages[@]}")
+if $tests; then
+  packages+=("${test_packages[@]}")
+  optional=("${test_packages_where_offered[@]}")
+  ! gnome_48_offered || gnome=("${test_packages_from_gnome_48[@]}")
+  packages+=("${gnome[@]}")
+fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
 nunito=.deps/node_modules/@expo-google-fonts/nunito
 font=$nunito/800ExtraBold/Nunito_800ExtraBold.ttf
 # npm may come from the distribution or be preinstalled with its own Node.js;
 # once the font is here only the tests need it (the first run without a network).
-if ! command -v npm >/dev/null 2>&1 && { [ ! -f "$font" ] || ((${#optional[@]})); }; then
+if ! command -v npm >/dev/null 2>&1 && { [ ! -f "$font" ] || $tests; }; then
   packages+=(npm)
+fi
+
+if $print; then
+  # A machine with nothing has no npm and no font yet.
+  printf '%s\n' "${packages[@]}" | grep -vx npm || true
+  echo npm
+  for p in "${optional[@]}"; do
+    ! offered "$p" || echo "$p"
+  done
+  exit 0
 fi
 
 # One query for all of them: this runs before every build.
@@ -118,7 +141,7 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   for p in "${optional[@]}"; do
     grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || missing+=("$p")
   done
-  if [ "${1:-}" = --tests ] && ((${#gnome[@]} == 0)) && gnome_48_offered; then
+  if $tests && ((${#gnome[@]} == 0)) && gnome_48_offered; then
     for p in "${test_packages_from_gnome_48[@]}"; do
       grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
     done

@@ -39,12 +39,13 @@ src=${BRISOLO_TREE_COPY:-/root/brisolo-hud}
 mirror() {
   local uri
   uri=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-    grep -v security | sed -E 's/^URIs: *//; s/^deb (\[[^]]*\] )?//; s/ .*//' | grep -m1 '/debian/\?$' || true)
+    grep -v security | sed -E 's/^URIs: *//; s/^deb (\[[^]]*\] )?//; s/ .*//' | awk '/\/debian\/?$/ && !n++' || true)
   echo "${uri:-http://deb.debian.org/debian}"
 }
 
 if [ ! -f "$tree/etc/brisolo-tree" ]; then
   echo "test-on: making a $release tree in $tree"
+  made=$SECONDS
   mkdir -p "$trees"
   rm -rf "$tree.new"
   log=$trees/$release.log
@@ -55,6 +56,7 @@ if [ ! -f "$tree/etc/brisolo-tree" ]; then
   echo "$release" >"$tree.new/etc/brisolo-tree"
   rm -rf "$tree"
   mv "$tree.new" "$tree"
+  echo "test-on: the tree made in $((SECONDS - made)) s"
 fi
 
 # This checkout into the tree; the build folders stay for a quicker next run.
@@ -69,7 +71,7 @@ cp /etc/resolv.conf "$tree/etc/resolv.conf"
 # The packages with the network; the tests in a network of their own, as the
 # tree shares this machine's: the feed's port is then the tree's alone, and a
 # ride fed outside never reaches a HUD tested inside.
-inside="cd $src && ./scripts/setup.sh --tests && exec unshare --net sh -c 'ip link set lo up && exec ./scripts/test.sh --here'"
+inside="cd $src && s=\$SECONDS && ./scripts/setup.sh --tests && echo \"test-on: the tree's packages in \$((SECONDS - s)) s\" && exec unshare --net sh -c 'ip link set lo up && exec ./scripts/test.sh --here'"
 (($#)) && inside="cd $src && exec $(printf '%q ' "$@")"
 
 # A mount namespace of its own: the mounts end with it, whatever happens. The

@@ -13,35 +13,46 @@ case "${1:-}" in
   --here) here=true ;;
   *) echo "test: unknown argument '$1': give none, or --here for one pass on this machine alone" >&2; exit 1 ;;
 esac
+# Each part says what it is and, when done, how long it took.
+part_name="" part_start=$SECONDS
+part() {
+  [ -z "$part_name" ] || echo "== $part_name: $((SECONDS - part_start)) s"
+  part_name=$* part_start=$SECONDS
+  [ -z "$part_name" ] || echo "== $part_name"
+}
+trap 'part' EXIT
+
+part "setup"
 ./scripts/setup.sh --tests
 
 jobs=$(nproc)
 
-echo "== build (warnings as errors)"
+part "build (warnings as errors)"
 # A folder of its own: build/ is scripts/run.sh's, with settings of its own.
 # Each file compiled alone, so a missing include fails here.
 cmake -S . -B build-werror -G Ninja -DBRISOLO_WERROR=ON -DBRISOLO_UNITY=OFF >/dev/null
 cmake --build build-werror -j"$jobs"
-echo "== tests"
-(cd build-werror && ctest --output-on-failure)
+part "tests"
+# Side by side on every core, but for the desktop tests, which run alone.
+(cd build-werror && ctest --output-on-failure -j"$jobs")
 ! $here || exit 0
 
-echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+part "build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 # Each library as one file, as scripts/run.sh builds it: a clash between two
 # files' helpers fails to build here, and every test runs on that form too.
 cmake -S . -B build-asan -G Ninja -DBRISOLO_WERROR=ON -DBRISOLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBRISOLO_UNITY=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-echo "== tests under sanitizers"
+part "tests under sanitizers"
 # Leak checking is off: Qt's font and platform caches live until exit by design.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure)
+(cd build-asan && ctest --output-on-failure -j"$jobs")
 
-echo "== fuzzers (a short run of each; scripts/fuzz.sh with no argument runs 10 million)"
+part "fuzzers (a short run of each; scripts/fuzz.sh with no argument runs 10 million)"
 ./scripts/fuzz.sh 20000
 
 # The other release of the two the README promises.
 other=trixie
 [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" != trixie ] || other=bookworm
-echo "== every test on Debian's $other"
+part "every test on Debian's $other"
 ./scripts/test-on.sh "$other"

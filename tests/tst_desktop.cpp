@@ -4,6 +4,7 @@
 #include "RideFeed.h"
 #include "StatusNotifierHost.h"
 #include "TestEnv.h"
+#include "TestTools.h"
 #include "XDesktop.h"
 #include "Warnings.h"
 #include "card/Snap.h"
@@ -99,9 +100,8 @@ void TestDesktop::init()
     warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest.
     // trayer where the release packages it: XDesktop::Tray::Release.
-    for (const char* tool : {"Xvfb", "openbox", "dbus-daemon", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh --tests installs it)").arg(QString::fromLatin1(tool))));
+    const QString missing = testtools::missing({"Xvfb", "openbox", "dbus-daemon", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() && XDesktop::releaseOffers("trayer"))
         QFAIL("trayer is not installed (scripts/setup.sh --tests installs it)");
 }

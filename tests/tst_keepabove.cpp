@@ -4,6 +4,7 @@
 #include "CardPixels.h"
 #include "RideFeed.h"
 #include "TestEnv.h"
+#include "TestTools.h"
 #include "XDesktop.h"
 #include "Warnings.h"
 
@@ -34,8 +35,8 @@ private:
 void TestKeepAbove::initTestCase()
 {
     // Installed by scripts/setup.sh --tests; a missing one is a failure, not a skip.
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "import"})
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+    const QString missing = testtools::missing({"Xvfb", "xterm", "xdotool", "import"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 quint64 TestKeepAbove::whiteWindow(XDesktop& desk, const QString& geometry)

@@ -3,6 +3,7 @@
 // program on a real X desktop, asked over its socket.
 #include "Loopback.h"
 #include "TestEnv.h"
+#include "TestTools.h"
 #include "XDesktop.h"
 #include "Warnings.h"
 
@@ -65,9 +66,8 @@ void TestLauncher::init()
 {
     warnings::failOnUnexpectedWarnings();
     // Tools this test drives; CI installs them with the rest, so missing is a failure.
-    for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"})
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+    const QString missing = testtools::missing({"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "convert", "feh"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void TestLauncher::cleanup()

@@ -1,6 +1,7 @@
 // The Python feed client the README gives, run exactly as it stands there
 // against the real program on a real X desktop: the HUD it feeds appears.
 #include "TestEnv.h"
+#include "TestTools.h"
 #include "XDesktop.h"
 #include "Warnings.h"
 
@@ -23,9 +24,8 @@ private:
 void TestReadmeClient::initTestCase()
 {
     // Tools this test drives; CI installs them with the rest, so missing is a failure.
-    for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "feh"})
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+    const QString missing = testtools::missing({"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "feh"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // Debian's own, which python3-websockets installs into, not whichever python3 is first on PATH.
     QVERIFY2(QFileInfo(python_).isExecutable(), "Debian's python3 is missing: run scripts/setup.sh --tests");
     QProcess probe;

@@ -4,6 +4,7 @@
 // that user are Debian's python3 started through setpriv.
 #include "program/Reopen.h"
 #include "program/SocketFolder.h"
+#include "TestTools.h"
 #include "Warnings.h"
 
 #include <QDir>
@@ -75,8 +76,8 @@ print("closed", flush=True)
 void startAsStranger(QProcess& p, const char* script, const QString& arg)
 {
     // Both are part of every CI image: missing there is a failure, not a skip.
-    QVERIFY2(QFile::exists("/usr/bin/setpriv"), "setpriv (util-linux) is not installed");
-    QVERIFY2(QFile::exists("/usr/bin/python3"), "Debian's python3 is not installed");
+    const QString missing = testtools::missing({"setpriv", "/usr/bin/python3"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     p.start(QStringLiteral("/usr/bin/setpriv"),
             {QStringLiteral("--reuid=%1").arg(kStranger), QStringLiteral("--regid=%1").arg(kStranger),
              QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),

@@ -26,8 +26,14 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops as d  # noqa: E402
+import tools  # noqa: E402
 
 import websockets  # noqa: E402
+
+# A missing one is a failure, not a skip.
+TOOLS = ("sway", "swaymsg", "kwin_wayland", "Xwayland", "grim", "xhost", "dbus-run-session", "xterm", "xdotool",
+         "xprop", "wmctrl", "convert", "compare", "/usr/lib/python3/dist-packages/gi/__init__.py",
+         "/usr/lib/python3/dist-packages/websockets/__init__.py")
 
 # One ride update as the training application sends it, repeated so the HUD
 # never sees the ride end.
@@ -473,6 +479,10 @@ def main(argv):
         return 2
     build = os.path.abspath(argv[0])
     d.BUILD = build
+    missing = tools.missing(TOOLS)
+    if missing:
+        print("FAIL " + missing)
+        return 1
     rows = argv[1:] or ["sway:1", "sway:2", "kwin:1", "kwin:1.5", "outputs"]
     failed = False
     for name in rows:

@@ -29,6 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops as d  # noqa: E402
 import layer_card as lc  # noqa: E402
+import tools  # noqa: E402
 
 APP_ID = "invalid.brisolo.hud"
 TOGGLE_ID = "toggle"
@@ -37,6 +38,9 @@ KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_H, KEY_ENTER = 125, 42, 35, 28
 QT_META_SHIFT_H = 0x10000000 | 0x02000000 | 0x48
 KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
 WLR_PORTAL = "/usr/share/xdg-desktop-portal/portals/wlr.portal"
+# A missing one is a failure, not a skip.
+TOOLS = ("kwin_wayland", "sway", "Xwayland", "dbus-daemon", "dbus-monitor", "/usr/libexec/xdg-desktop-portal",
+         "/usr/libexec/xdg-desktop-portal-kde", WLR_PORTAL)
 
 
 class FakeKeyboard:
@@ -389,6 +393,10 @@ def main(argv):
         return 2
     build = os.path.abspath(argv[0])
     d.BUILD = build
+    missing = tools.missing(TOOLS)
+    if missing:
+        print("FAIL " + missing)
+        return 1
     rows = argv[1:] or ["kwin", "sway"]
     failed = False
     for name in rows:

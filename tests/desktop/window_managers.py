@@ -8,15 +8,15 @@ its menu on a right click, and nothing on its standard error.
 """
 
 import os
-import shutil
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops as d  # noqa: E402
+import tools  # noqa: E402
 
-# Installed by scripts/setup.sh --tests; a missing one is a failure, not a skip.
+# A missing one is a failure, not a skip.
 TOOLS = ("Xvfb", "openbox", "icewm", "fluxbox", "xfwm4", "i3", "mutter", "kwin_x11", "xcompmgr", "feh",
          "dbus-daemon", "xterm", "xdotool", "xprop", "wmctrl", "import", "convert")
 
@@ -29,9 +29,9 @@ def main(argv):
     d.BUILD = build
     d.SHOTS = os.path.join(build, "screenshots")
     os.makedirs(d.SHOTS, exist_ok=True)
-    missing = [t for t in TOOLS if not shutil.which(t)]
+    missing = tools.missing(TOOLS)
     if missing:
-        print("FAIL missing %s: scripts/setup.sh --tests installs them" % ", ".join(missing))
+        print("FAIL " + missing)
         return 1
     failed = False
     for name in argv[1:] or list(d.WINDOW_MANAGERS):
