@@ -178,7 +178,7 @@ void TestDesktop::showsWithTheRideAndLeavesAfter()
     desk_->run("xdotool", {"windowactivate", "--sync", front});
     QCOMPARE(desk_->activeWindow(), front.toULongLong());
 
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     // Up and idle once its tray icon is there.
     QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
     QVERIFY2(!desk_->hudPanel(), "no HUD before the first message");
@@ -227,7 +227,7 @@ void TestDesktop::menuOnRightClickAndDragSaves()
     const QString front = desk_->run("xdotool", {"search", "--onlyvisible", "--class", "Xmessage"}).split('\n')[0];
     desk_->run("xdotool", {"windowactivate", "--sync", front});
 
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     auto hud = showByMessage();
     QVERIFY(hud);
 
@@ -270,7 +270,7 @@ void TestDesktop::menuOnRightClickAndDragSaves()
     // Started again, it comes up where it was left.
     feed_.reset();
     desk_->stopHud();
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     hud = showByMessage();
     QVERIFY(hud);
     QCOMPARE(hud->frame.topLeft(), moved.topLeft());
@@ -283,7 +283,7 @@ void TestDesktop::dropNearAnEdgeSnaps()
 {
     if (!start())
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     const auto hud = showByMessage();
     QVERIFY(hud);
     const QRect work = desk_->workArea();
@@ -312,7 +312,7 @@ void TestDesktop::trayIconOpensMenu()
     options.tray = XDesktop::Tray::XEmbed;
     if (!start(options))
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     std::optional<XWindow> icon;
     QTRY_VERIFY((icon = desk_->trayIcon()).has_value());
 
@@ -340,7 +340,7 @@ void TestDesktop::statusNotifierItemMenu()
     options.tray = XDesktop::Tray::StatusNotifier;
     if (!start(options))
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     const StatusNotifierHost& host = *desk_->statusNotifierHost();
     std::optional<StatusNotifierHost::Item> item;
     QTRY_VERIFY_WITH_TIMEOUT((item = host.itemOf(desk_->hud()->processId())).has_value(), 10000);
@@ -411,7 +411,7 @@ void TestDesktop::secondStartShowsHud()
 {
     if (!start())
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
     QVERIFY(!desk_->hudPanel());
 
@@ -437,7 +437,7 @@ void TestDesktop::storedPlaceOffEveryScreen()
     // Left by a monitor that is no longer there.
     const QByteArray stored = R"({"origin":"{3000, 1500}","opacity":0.6})";
     desk_->writeSettings(stored);
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     const auto hud = showByMessage();
     QVERIFY(hud);
     const QRect work = desk_->workArea();
@@ -462,7 +462,7 @@ void TestDesktop::noBlackMarginWithoutCompositor()
     options.compositor = compositor;
     if (!start(options))
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     const auto hud = showByMessage();
     QVERIFY(hud);
     // The window is mapped before its first paint reaches the screen.
@@ -487,7 +487,7 @@ void TestDesktop::followsTheCompositor()
     options.compositor = false;
     if (!start(options))
         return;
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     const auto hud = showByMessage();
     QVERIFY(hud);
     const auto clipped = [&] {

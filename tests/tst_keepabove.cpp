@@ -90,7 +90,7 @@ void TestKeepAbove::twoWindowsWithTheRuleNeverFight()
     };
     QVERIFY2(QTest::qWaitFor([&] { return up(a, seenA) && up(b, seenB); }, 10000),
              qPrintable(QString::fromLocal8Bit(a->readAllStandardError() + b->readAllStandardError())));
-    QVERIFY2(desk.startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk.startHud(), qPrintable(desk.error()));
     feed_ = std::make_unique<RideFeed>();
     QVERIFY(feed_->open());
     keepRiding();

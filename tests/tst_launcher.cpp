@@ -88,7 +88,7 @@ bool TestLauncher::start(bool withHud)
         return false;
     }
     if (withHud && !desk_->startHud()) {
-        QTest::qFail("port 47629 is held by another program", __FILE__, __LINE__);
+        QTest::qFail(qPrintable(desk_->error()), __FILE__, __LINE__);
         return false;
     }
     return true;
@@ -271,7 +271,7 @@ void TestLauncher::lockLetsClicksThrough()
 
     // Still locked after a restart.
     desk_->stopHud();
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     QVERIFY(ride());
     QTRY_VERIFY(desk_->hudPanel());
     QVERIFY(desk_->hudPanel()->frame.contains(middle));
@@ -312,7 +312,7 @@ void TestLauncher::noneRunning()
         return;
 
     if (starts) {
-        QVERIFY2(desk_->startHud({action}), "port 47629 is held by another program");
+        QVERIFY2(desk_->startHud({action}), qPrintable(desk_->error()));
         QTRY_VERIFY(desk_->hudPanel());
         QCOMPARE(desk_->hud()->state(), QProcess::Running);
         // Later starts find it.
@@ -346,7 +346,7 @@ void TestLauncher::untrustedSocketFolder()
     env.insert("TMPDIR", tmp.path());
     desk_->setEnvironment(env);
 
-    QVERIFY2(desk_->startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk_->startHud(), qPrintable(desk_->error()));
     QVERIFY(ride());
     QTRY_VERIFY(desk_->hudPanel());
     QCOMPARE(desk_->hud()->state(), QProcess::Running);

@@ -58,7 +58,7 @@ void TestReadmeClient::pythonClientShowsTheRide()
     options.tray = XDesktop::Tray::None;
     XDesktop desk(options);
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
-    QVERIFY2(desk.startHud(), "port 47629 is held by another program");
+    QVERIFY2(desk.startHud(), qPrintable(desk.error()));
     QCOMPARE(desk.hud()->state(), QProcess::Running);
     QVERIFY2(!desk.hudPanel(), "no HUD before a ride");
 

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QThread>
 #include <QColor>
 #include <QImage>
@@ -18,10 +17,22 @@ namespace {
 
 constexpr quint16 kFeedPort = 47629;
 
-bool portFree()
+// Whether a program listens on the feed's port, read from the kernel's table:
+// a probe that listened there itself would, for that moment, keep the HUD
+// starting beside it from listening.
+bool portListened()
 {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, kFeedPort);
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // "  0: 0100007F:BA0D 00000000:0000 0A ...": local address, remote, state (0A is LISTEN).
+    const QString port = QStringLiteral(":%1").arg(kFeedPort, 4, 16, QLatin1Char('0')).toUpper();
+    while (!table.atEnd()) {
+        const QStringList f = QString::fromLatin1(table.readLine()).simplified().split(u' ');
+        if (f.size() > 3 && f[1].endsWith(port) && f[3] == QLatin1String("0A"))
+            return true;
+    }
+    return false;
 }
 
 void stop(QProcess* p)
@@ -167,10 +178,20 @@ QProcess* XDesktop::spawn(const QString& program, const QStringList& args, const
 QProcess* XDesktop::startHud(const QStringList& args)
 {
     // Another test on this machine may hold the feed port for a moment.
-    if (!waitFor(portFree, 30000))
+    const QString port = QString::number(kFeedPort);
+    if (!waitFor([] { return !portListened(); }, 30000)) {
+        error_ = QStringLiteral("another program kept listening on port %1").arg(port);
         return nullptr;
+    }
     hud_ = spawn(testenv::hudBinary(), args);
-    waitFor([this] { return !portFree() || hud_->state() == QProcess::NotRunning; }, 10000);
+    // Started only once it listens: a test that went on without the feed
+    // would fail later, at its first message, for a reason it cannot tell.
+    if (!waitFor([this] { return portListened() || hud_->state() == QProcess::NotRunning; }, 10000)
+        || !portListened()) {
+        error_ = QStringLiteral("the HUD did not listen on port %1: %2")
+                     .arg(port, QString::fromLocal8Bit(hud_->readAllStandardError()).trimmed());
+        return nullptr;
+    }
     return hud_;
 }
 

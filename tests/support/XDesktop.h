@@ -79,8 +79,9 @@ public:
     // Starts a long-lived client that is killed with the desktop.
     QProcess* spawn(const QString& program, const QStringList& args);
 
-    // The real program; waits until its feed port takes connections. Null
-    // when another program kept the port.
+    // The real program; waits until it listens on the feed's port. Null, with
+    // error() saying why, when another program kept the port or the HUD did
+    // not come to listen.
     QProcess* startHud(const QStringList& args = {});
     // Stops it as a user's logout would, and waits for it to go.
     void stopHud();
