@@ -23,7 +23,8 @@ baseline measured in the same run:
              compared one after the other (needs valgrind)
 
 Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory|idle ...]
-It starts its own Xvfb, openbox, trayer and xcompmgr where a display is needed.
+It starts its own Xvfb, openbox, a tray (trayer, or where the release has none a
+StatusNotifierItem watcher) and xcompmgr where a display is needed.
 """
 import os
 import re
@@ -132,7 +133,22 @@ class Desktop:
                         XDG_RUNTIME_DIR=tempfile.mkdtemp())
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        for cmd in (["openbox"], ["trayer", "--edge", "top"]) + ((["xcompmgr"],) if self.compositor else ()):
+        # The tray the release has, as the tests pick it: trayer where it is
+        # packaged, else a StatusNotifierItem watcher on a session bus of its own.
+        if shutil.which("trayer"):
+            tray = [["trayer", "--edge", "top"]]
+        else:
+            tray = []
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                                   stdout=subprocess.PIPE, text=True)
+            self.procs.append(bus)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+            watcher = subprocess.Popen([os.path.join(BUILD, "tests", "sni_watcher"), self.env["DBUS_SESSION_BUS_ADDRESS"]],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            self.procs.append(watcher)
+            if watcher.stdout.readline().strip() != "ready":
+                sys.exit("the StatusNotifierItem watcher did not start")
+        for cmd in [["openbox"]] + tray + ([["xcompmgr"]] if self.compositor else []):
             self.procs.append(subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             time.sleep(0.5)
         return self

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +40,8 @@ private slots:
     void userFlags();
     void untrustedSocketFolder_data();
     void untrustedSocketFolder();
+    void unreadableSettingsKept_data();
+    void unreadableSettingsKept();
 };
 
 void TestMain::chooseDisplay_data()
@@ -208,6 +212,76 @@ void TestMain::untrustedSocketFolder()
     QVERIFY2(err.startsWith("brisolo-hud: " + folder + " is a symbolic link"), qPrintable(err));
     QVERIFY(p.readAllStandardOutput().isEmpty());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+// A settings file that does not read: the defaults apply, and the first change
+// (here --lock with no copy running, which stores the lock) moves it aside
+// before the new file is written, never over an earlier one, saying so in one
+// line that names where reading stopped.
+void TestMain::unreadableSettingsKept_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("earlier"); // already in settings.json.unreadable
+    QTest::addColumn<QString>("why");        // in the log line; empty: nothing moved, nothing said
+    QTest::newRow("cut short") << QByteArray(R"({"origin": "{10, 700}", "opacity": 0.5)") << QByteArray()
+                               << "at line 1, column 39";
+    QTest::newRow("broken on line 3") << QByteArray("{\n  \"origin\": \"{10, 700}\",\n  scale: 1.5\n}\n")
+                                      << QByteArray() << "at line 3, column 3";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << QByteArray() << "it is JSON but not an object";
+    QTest::newRow("an earlier one kept") << QByteArray("{oops") << QByteArray("the first") << "at line 1, column 2";
+    QTest::newRow("empty") << QByteArray("\n") << QByteArray() << QString();
+}
+
+void TestMain::unreadableSettingsKept()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, earlier);
+    QFETCH(QString, why);
+
+    testenv::ConfigHome home;
+    home.writeSettings(stored);
+    const QString path = home.settingsFile();
+    if (!earlier.isEmpty()) {
+        QFile first(path + QStringLiteral(".unreadable"));
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        first.write(earlier);
+    }
+    const QString aside = path + (earlier.isEmpty() ? QStringLiteral(".unreadable") : QStringLiteral(".unreadable.2"));
+
+    QProcessEnvironment env = withoutDisplayEnv();
+    env.insert("XDG_RUNTIME_DIR", home.path()); // never the user's own running copy
+    for (int run = 0; run < 2; ++run) { // the second change finds a sound file
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(testenv::hudBinary(), {run ? QStringLiteral("--unlock") : QStringLiteral("--lock")});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (run || why.isEmpty()) {
+            QVERIFY2(err.isEmpty(), qPrintable(err));
+        } else {
+            QCOMPARE(err.count(u'\n'), 1);
+            const QString line = QStringLiteral("brisolo-hud: the settings file %1 did not read as settings (")
+                                     .arg(path);
+            QVERIFY2(err.startsWith(line) && err.contains(why)
+                         && err.endsWith(QStringLiteral("): it is kept as %1, and a new one is written\n").arg(aside)),
+                     qPrintable(err));
+        }
+        QCOMPARE(QJsonDocument::fromJson(home.readSettings()).object().value("locked"), QJsonValue(run == 0));
+    }
+    QFile kept(aside);
+    if (why.isEmpty()) {
+        QVERIFY(!kept.exists());
+        return;
+    }
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), stored);
+    if (!earlier.isEmpty()) {
+        QFile first(path + QStringLiteral(".unreadable"));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), earlier);
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable.") + (earlier.isEmpty() ? "2" : "3")));
 }
 
 QTEST_GUILESS_MAIN(TestMain)

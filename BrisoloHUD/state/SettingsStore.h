@@ -1,9 +1,12 @@
 // The user's settings: one JSON object in
 // ${XDG_CONFIG_HOME:-$HOME/.config}/brisolo-hud/settings.json.
 // Read once; every write replaces the file atomically and keeps members this
-// version does not know. A missing or unreadable file reads as empty and is
-// left alone until something is written. Members are read and written through
-// the rows of Settings.h, so what the store hands out is always valid.
+// version does not know. A missing or unreadable file reads as empty. An
+// unreadable one is left alone until something is written, and then moved
+// aside first (settings.json.unreadable, .unreadable.2, …), never written
+// over: a hand edit that broke it keeps the rider's place and choices.
+// Members are read and written through the rows of Settings.h, so what the
+// store hands out is always valid.
 #pragma once
 
 #include "base/Result.h"
@@ -12,6 +15,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+
+#include <optional>
 
 namespace brisolo {
 
@@ -44,13 +49,18 @@ public:
     }
 
 private:
-    Result<void> write() const;
+    Result<void> write();
+    void read(const QByteArray& json);
+    // The unreadable file to a name of its own; says so in the log.
+    Result<void> moveAsideUnreadable();
 
     struct Unread {};
     explicit SettingsStore(Unread) {}
 
     QString path_;
     QJsonObject values_;
+    // Why the file on disk did not read as settings, while it is still there.
+    std::optional<QString> unreadable_;
 };
 
 } // namespace brisolo
