@@ -40,7 +40,7 @@ KGA = ("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel")
 WLR_PORTAL = "/usr/share/xdg-desktop-portal/portals/wlr.portal"
 # A missing one is a failure, not a skip.
 TOOLS = ("kwin_wayland", "sway", "Xwayland", "dbus-daemon", "dbus-monitor", "/usr/libexec/xdg-desktop-portal",
-         "/usr/libexec/xdg-desktop-portal-kde", WLR_PORTAL)
+         "/usr/share/xdg-desktop-portal/portals/kde.portal", WLR_PORTAL)
 
 
 class FakeKeyboard:

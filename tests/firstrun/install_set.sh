@@ -68,14 +68,21 @@ while read -r tool package version; do
     fi
   fi
   if [[ $tool == */* ]]; then
-    path=$tool
-    [ -e "$path" ] || { fail "$tool is not on this machine"; continue; }
+    paths=("$tool")
+    [ -e "$tool" ] || { fail "$tool is not on this machine"; continue; }
   else
-    path=$(command -v "$tool") || { fail "$tool is not on this machine"; continue; }
+    mapfile -t paths < <(type -ap "$tool")
+    ((${#paths[@]})) || { fail "$tool is not on this machine"; continue; }
   fi
-  # The file itself, past the alternatives' links.
-  real=$(readlink -f "$path")
-  owners=$(owner "$real" || owner "$path") || { fail "$tool ($real) belongs to no package here"; continue; }
+  # The first copy a package owns: one of this machine's own in /usr/local
+  # (a stand-in that hands over to Debian's) is not what a new machine has.
+  owners=""
+  for path in "${paths[@]}"; do
+    # The file itself, past the alternatives' links.
+    real=$(readlink -f "$path")
+    owners=$(owner "$real" || owner "$path") && break
+  done
+  [ -n "$owners" ] || { fail "$tool (${paths[*]}) belongs to no package here"; continue; }
   found=false
   for p in $(sed 's/: .*//; s/, / /g' <<<"$owners"); do
     p=${p%%:*}
