@@ -224,7 +224,7 @@ void TestMain::unreadableSettingsKept_data()
     QTest::addColumn<QByteArray>("earlier"); // already in settings.json.unreadable
     QTest::addColumn<QString>("why");        // in the log line; empty: nothing moved, nothing said
     QTest::newRow("cut short") << QByteArray(R"({"origin": "{10, 700}", "opacity": 0.5)") << QByteArray()
-                               << "at line 1, column 39";
+                               << "at line 1, column 38";
     QTest::newRow("broken on line 3") << QByteArray("{\n  \"origin\": \"{10, 700}\",\n  scale: 1.5\n}\n")
                                       << QByteArray() << "at line 3, column 3";
     QTest::newRow("not an object") << QByteArray("[1, 2]") << QByteArray() << "it is JSON but not an object";

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace brisolo {
 
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
@@ -32,8 +34,10 @@ std::optional<QString> whyUnreadable(const QByteArray& json, QJsonDocument& doc)
         return std::nullopt;
     QJsonParseError error;
     doc = QJsonDocument::fromJson(json, &error);
+    // Qt's offset is just past the character that stopped it.
     if (error.error != QJsonParseError::NoError)
-        return QStringLiteral("it stops reading as JSON at %1 (%2)").arg(placeOf(json, error.offset), error.errorString());
+        return QStringLiteral("it stops reading as JSON at %1 (%2)")
+            .arg(placeOf(json, std::max<qsizetype>(error.offset - 1, 0)), error.errorString());
     if (!doc.isObject())
         return QStringLiteral("it is JSON but not an object");
     return std::nullopt;
