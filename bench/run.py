@@ -139,8 +139,12 @@ class Desktop:
             tray = [["trayer", "--edge", "top"]]
         else:
             tray = []
-            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                   stdout=subprocess.PIPE, text=True)
+            # No portal backends, as on the tests' X11 desktops: a portal the
+            # bus starts for the HUD's key finds none in this empty folder.
+            no_portals = tempfile.mkdtemp()
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address"],
+                                   env=dict(os.environ, XDG_DESKTOP_PORTAL_DIR=no_portals), stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True)
             self.procs.append(bus)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
             watcher = subprocess.Popen([os.path.join(BUILD, "tests", "sni_watcher"), self.env["DBUS_SESSION_BUS_ADDRESS"]],
