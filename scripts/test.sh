@@ -27,6 +27,20 @@ part "setup"
 
 jobs=$(nproc)
 
+# The other release of the two the README promises.
+other=trixie
+[ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" != trixie ] || other=bookworm
+# Its tree is made and given the tests' packages while this machine builds and
+# tests: that is mostly waiting on the archive and the disk. Its output is
+# shown if it fails.
+if ! $here; then
+  tree_log=$(mktemp -t brisolo-tree.XXXXXX)
+  # A process group of its own, ended whole if this script stops first.
+  setsid ./scripts/test-on.sh "$other" ./scripts/setup.sh --tests >"$tree_log" 2>&1 </dev/null &
+  tree_ready=$!
+  trap 'part; kill -- "-$tree_ready" 2>/dev/null || true' EXIT
+fi
+
 part "build (warnings as errors)"
 # A folder of its own: build/ is scripts/run.sh's, with settings of its own.
 # Each file compiled alone, so a missing include fails here.
@@ -51,8 +65,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 part "fuzzers (a short run of each; scripts/fuzz.sh with no argument runs 10 million)"
 ./scripts/fuzz.sh 20000
 
-# The other release of the two the README promises.
-other=trixie
-[ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" != trixie ] || other=bookworm
 part "every test on Debian's $other"
+if ! wait "$tree_ready"; then
+  cat "$tree_log" >&2
+  echo "test: the $other tree could not be made ready (above)" >&2
+  exit 1
+fi
+sed 's/^/  /' "$tree_log"
+rm -f "$tree_log"
 ./scripts/test-on.sh "$other"
