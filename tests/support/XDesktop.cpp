@@ -27,8 +27,10 @@ bool portListened()
         return false;
     // "  0: 0100007F:BA0D 00000000:0000 0A ...": local address, remote, state (0A is LISTEN).
     const QString port = QStringLiteral(":%1").arg(kFeedPort, 4, 16, QLatin1Char('0')).toUpper();
-    while (!table.atEnd()) {
-        const QStringList f = QString::fromLatin1(table.readLine()).simplified().split(u' ');
+    // Read whole: the kernel's tables report no size, so atEnd() is true at once.
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
         if (f.size() > 3 && f[1].endsWith(port) && f[3] == QLatin1String("0A"))
             return true;
     }
