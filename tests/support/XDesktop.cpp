@@ -27,8 +27,9 @@ bool portListened()
         return false;
     // "  0: 0100007F:BA0D 00000000:0000 0A ...": local address, remote, state (0A is LISTEN).
     const QString port = QStringLiteral(":%1").arg(kFeedPort, 4, 16, QLatin1Char('0')).toUpper();
-    while (!table.atEnd()) {
-        const QStringList f = QString::fromLatin1(table.readLine()).simplified().split(u' ');
+    // Read whole: the kernel gives the file no size, so QFile::atEnd() holds before the first line.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
         if (f.size() > 3 && f[1].endsWith(port) && f[3] == QLatin1String("0A"))
             return true;
     }
