@@ -24,6 +24,7 @@ public:
     Traits traits() const override { return kind; }
     QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
     QList<QRect> screenAreas() const override { return areas; }
+    Screens screens() const override { return {areas, areas.value(0)}; }
     bool drawsOpaque() const override { return opaque; }
     void place(const QRect& frame, Placing why) override
     {

@@ -43,6 +43,15 @@ QList<QRect> LayerCard::screenAreas() const
     return areas;
 }
 
+CardSurface::Screens LayerCard::screens() const
+{
+    Screens screens;
+    screens.whole = screenAreas();
+    if (!screens.whole.isEmpty())
+        screens.available = screens.whole.front();
+    return screens;
+}
+
 void LayerCard::place(const QRect& frame, Placing why)
 {
     shown_ = shown_ || why == Placing::Show;

@@ -36,8 +36,6 @@ public:
 
     ~X11Desktop() override;
 
-    bool placesWindows() const override { return true; }
-    bool keepsWindowsOnScreen() const override { return true; }
     bool compositing() override;
     // XFixes tells when the compositor's selection changes owner.
     void followCompositing(std::function<void()> changed) override;
