@@ -76,11 +76,13 @@ std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
     const QString qtPlatform = QGuiApplication::platformName();
     const QByteArray wanted = qgetenv("BRISOLO_HUD_CARD");
     if (platform::triesLayer(qtPlatform, wanted)) {
-        if (auto connection = wayland::Connection::open())
-            return std::make_unique<LayerCard>(std::move(connection));
+        Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
+        if (connection)
+            return std::make_unique<LayerCard>(std::move(connection.value()));
         if (wanted == "layer")
             logWarning(QStringLiteral("BRISOLO_HUD_CARD=layer, but no Wayland compositor with an overlay layer "
-                                      "answers at WAYLAND_DISPLAY; the HUD is an X11 window"));
+                                      "answers at WAYLAND_DISPLAY (%1); the HUD is an X11 window")
+                           .arg(connection.why()));
     }
     return qtWindow(platform::windowOn(qtPlatform));
 }

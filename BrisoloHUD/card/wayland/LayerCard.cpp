@@ -28,10 +28,15 @@ void LayerCard::attach(Events& events)
         if (shown_)
             QMetaObject::invokeMethod(this, [this] { placeSurface(); }, Qt::QueuedConnection);
     };
+    surface_->onFailed = [](const QString& why) {
+        logError(
+            QStringLiteral("the card cannot be drawn on the overlay layer (%1); the HUD cannot be shown").arg(why));
+    };
     connection_->onPointer = [this](const wayland::PointerEvent& e) { pointer(e); };
     connect(connection_.get(), &wayland::Connection::outputsChanged, this, [this] { events_->screensChanged(); });
-    connect(connection_.get(), &wayland::Connection::lost, this, [] {
-        logError(QStringLiteral("the Wayland compositor closed the connection; the HUD cannot be shown"));
+    connect(connection_.get(), &wayland::Connection::lost, this, [](const QString& why) {
+        logError(
+            QStringLiteral("the Wayland compositor closed the connection (%1); the HUD cannot be shown").arg(why));
     });
 }
 
