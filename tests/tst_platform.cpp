@@ -1,4 +1,5 @@
-// Which surface the card gets on each of Qt's platforms.
+// Which surface the card gets on each of Qt's platforms, and what the
+// platform has for after a loss where Qt does not run on X11.
 #include "card/x11/HUDPanel.h"
 #include "program/SessionPlatform.h"
 #include "Warnings.h"
@@ -59,6 +60,11 @@ void TestPlatform::offscreen()
     QVERIFY(dynamic_cast<HUDPanel*>(surface.get()));
     QVERIFY(surface->traits().placesCard);
     QVERIFY(!surface->traits().keepsOnScreens);
+
+    // Without X11 there is nothing to go on as.
+    const Result<std::unique_ptr<CardSurface>> after = session.surfaceAfterLoss();
+    QVERIFY(!after);
+    QCOMPARE(after.why(), QStringLiteral("there is no X11 display to show it on (Qt runs on \"offscreen\")"));
 }
 
 QTEST_MAIN(TestPlatform)

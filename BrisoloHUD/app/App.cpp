@@ -5,6 +5,7 @@
 #include "app/KeyHelp.h"
 #include "app/Platform.h"
 #include "app/StatusMenu.h"
+#include "app/SurfaceLoss.h"
 #include "base/Log.h"
 #include "card/Card.h"
 #include "card/MenuHandover.h"
@@ -28,6 +29,8 @@ App::~App() = default;
 void App::launch()
 {
     panel_ = std::make_unique<Card>(model_, platform_.cardSurface());
+    connect(panel_.get(), &Card::surfaceLost, this,
+            [this](const QString& why) { carryOnAfterLoss(*panel_, platform_, why); });
     intake_ = std::make_unique<Intake>(model_, *panel_);
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
     commands_->setAskForKey([this] { askForKey(); });

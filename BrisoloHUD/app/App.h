@@ -2,7 +2,8 @@
 // order, the HUD window (on the platform's surface, placed, not shown), the
 // tray icon, the menu, the feed listener feeding the intake, and the
 // one-second watchdog, which ticks while the card is on screen. Nothing is
-// torn down before the process ends.
+// torn down before the process ends; a card whose surface is lost goes on on
+// the platform's next one.
 #pragma once
 
 #include "state/Model.h"

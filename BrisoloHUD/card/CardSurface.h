@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -35,6 +36,9 @@ public:
         virtual void screensChanged() = 0;
         // drawsOpaque() changed.
         virtual void opaqueChanged() = 0;
+        // The surface can show the card no more: its desktop closed it, or
+        // it cannot draw. `why` says so, in words for the log.
+        virtual void lost(const QString& why) = 0;
 
     protected:
         ~Events() = default;

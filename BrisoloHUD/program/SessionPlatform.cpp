@@ -87,4 +87,16 @@ std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
     return qtWindow(platform::windowOn(qtPlatform));
 }
 
+Result<std::unique_ptr<CardSurface>> SessionPlatform::surfaceAfterLoss()
+{
+    const QString qtPlatform = QGuiApplication::platformName();
+    if (platform::windowOn(qtPlatform) != platform::Window::X11)
+        return failure(QStringLiteral("there is no X11 display to show it on (Qt runs on \"%1\")").arg(qtPlatform));
+    auto x11 = X11Desktop::connect();
+    if (!x11)
+        return failure(QStringLiteral("the X11 display is gone as well"));
+    return std::unique_ptr<CardSurface>(
+        std::make_unique<HUDPanel>(std::move(x11), platform::traitsOf(platform::Window::X11)));
+}
+
 } // namespace brisolo

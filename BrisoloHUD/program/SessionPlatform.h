@@ -2,8 +2,8 @@
 // Qt starts: the display Qt opens (DisplayChoice.h's rule, and whether the X
 // server there answers). Once Qt runs: the card's surface, on the
 // compositor's overlay layer where one answers, else a window of Qt's with
-// what its platform makes of the window's place. The rest of the program
-// asks here (app/Platform.h).
+// what its platform makes of the window's place; and when that surface is
+// lost, the X11 window. The rest of the program asks here (app/Platform.h).
 #pragma once
 
 #include "app/Platform.h"
@@ -42,6 +42,7 @@ public:
     // Where the card is tried on the overlay layer and no compositor there
     // has one, a line says why only when BRISOLO_HUD_CARD=layer asked for it.
     std::unique_ptr<CardSurface> cardSurface() override;
+    Result<std::unique_ptr<CardSurface>> surfaceAfterLoss() override;
 };
 
 } // namespace brisolo

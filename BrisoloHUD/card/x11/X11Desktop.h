@@ -28,7 +28,7 @@ enum class Moment;
 
 class X11Desktop : public Desktop, private QAbstractNativeEventFilter {
 public:
-    // Nothing when the application has no xcb connection.
+    // Nothing when the application has no xcb connection, or its server is gone.
     static std::unique_ptr<X11Desktop> connect();
     // Whether an X server answers on `display` (a DISPLAY value), or why
     // not. Needs no QGuiApplication.
