@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "card/Card.h"
 #include "card/x11/HUDPanel.h"
+#include "program/SessionPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +45,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: intake_probe FLOOD_BINARY MESSAGES\n");
         return 2;
     }
-    App app;
+    SessionPlatform platform;
+    App app(platform);
     app.launch();
     // Measured on the X11 window (Xvfb has no Wayland compositor).
     Card* card = app.panel();

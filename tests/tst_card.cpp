@@ -1,55 +1,25 @@
 // What the card does on any surface, against a surface that only records:
 // drags that snap and report once, keeping whole on a screen, the menu, the
-// lock, repainting what an update changed, the opaque card's clip. Both the
-// X11 window and the overlay-layer surface are such a surface.
+// lock, repainting what an update changed, the opaque card's clip, and going
+// on on another surface when its own is lost. Both the X11 window and the
+// overlay-layer surface are such a surface.
 #include "card/Card.h"
 #include "card/Snap.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "FakeSurface.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace brisolo;
 
 namespace {
-
-class FakeSurface : public CardSurface {
-public:
-    void attach(Events& e) override { events = &e; }
-    Traits traits() const override { return kind; }
-    QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
-    QList<QRect> screenAreas() const override { return areas; }
-    bool drawsOpaque() const override { return opaque; }
-    void place(const QRect& frame, Placing why) override
-    {
-        at = frame;
-        shows += why == Placing::Show;
-        mapped = mapped || why == Placing::Show;
-        movedWhileDragging += why == Placing::Drag;
-    }
-    void unmap() override { mapped = false; }
-    void redraw(const QRegion& region) override { redraws << region; }
-    void passPointerThrough(bool t) override { through = t; }
-    void clipTo(const std::optional<QPainterPath>& shape) override { clip = shape; }
-
-    Events* events = nullptr;
-    Traits kind;
-    std::optional<QSize> initial;
-    QList<QRect> areas{QRect(0, 0, 1000, 800)};
-    bool opaque = false;
-    QRect at;
-    int shows = 0;
-    int movedWhileDragging = 0;
-    bool mapped = false;
-    QList<QRegion> redraws;
-    bool through = false;
-    std::optional<QPainterPath> clip;
-};
 
 struct Rig {
     testenv::ConfigHome home;
@@ -103,6 +73,9 @@ private slots:
     void updatesRedrawWhatChanged();
     void opaqueCardIsClippedToItsShape();
     void initialSizeIsTheSurfaces();
+    void lossIsToldOnceFromTheEventLoop();
+    void newSurfaceKeepsPlaceLockAndShow_data();
+    void newSurfaceKeepsPlaceLockAndShow();
 };
 
 void TestCard::init()
@@ -373,6 +346,87 @@ void TestCard::initialSizeIsTheSurfaces()
         Card card(model, std::unique_ptr<CardSurface>(surface));
         QCOMPARE(card.geometry(), QRect(QPoint(0, 0), initial.value_or(card.sizeHint())));
     }
+}
+
+void TestCard::lossIsToldOnceFromTheEventLoop()
+{
+    Rig rig;
+    QSignalSpy lost(&rig.card, &Card::surfaceLost);
+    rig.events().lost(QStringLiteral("closed"));
+    rig.events().lost(QStringLiteral("closed, and cannot draw"));
+    // Not from within the surface's call: a handler may replace the surface.
+    QCOMPARE(lost.size(), 0);
+    QTRY_COMPARE(lost.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.front().front().toString(), QStringLiteral("closed"));
+
+    // The surface that takes over is told about in its turn.
+    auto* next = new FakeSurface;
+    rig.card.replaceSurface(std::unique_ptr<CardSurface>(next));
+    next->events->lost(QStringLiteral("closed too"));
+    QTRY_COMPARE(lost.size(), 2);
+}
+
+void TestCard::newSurfaceKeepsPlaceLockAndShow_data()
+{
+    // The card's frame is (300, 300, 324, 180), shown; the new surface has one screen.
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QPoint>>("reported");
+    const QRect wide(0, 0, 1000, 800);
+    const QList<QPoint> none;
+    QTest::newRow("shown") << true << false << false << wide << QRect(300, 300, 324, 180) << none;
+    QTest::newRow("shown, locked") << true << true << false << wide << QRect(300, 300, 324, 180) << none;
+    QTest::newRow("hidden, locked") << false << true << false << wide << QRect(300, 300, 324, 180) << none;
+    // The release went to the old surface, or nowhere: the drag ends where the card is.
+    QTest::newRow("in a drag") << true << false << true << wide << QRect(200, 300, 324, 180)
+                               << QList<QPoint>{{200, 480}};
+    // The card lies 12 inside its frame: whole on a screen of 400 x 300.
+    QTest::newRow("on a smaller screen") << true << false << false << QRect(0, 0, 400, 300)
+                                         << QRect(88, 132, 324, 180) << QList<QPoint>{{88, 312}};
+}
+
+void TestCard::newSurfaceKeepsPlaceLockAndShow()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, locked);
+    QFETCH(bool, dragging);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, frame);
+    QFETCH(QList<QPoint>, reported);
+
+    Rig rig({.placesCard = true, .keepsOnScreens = true});
+    rig.model.setLocked(locked);
+    if (dragging) {
+        rig.events().pressed(Qt::LeftButton, {}, QPoint(400, 400));
+        rig.events().pointerMoved(QPoint(300, 400), true);
+    }
+    if (!shown)
+        rig.card.hide();
+
+    auto* next = new FakeSurface;
+    next->kind = {.placesCard = true, .keepsOnScreens = true};
+    next->areas = {screen};
+    rig.card.replaceSurface(std::unique_ptr<CardSurface>(next));
+    QVERIFY(next->events);
+    QCOMPARE(rig.card.geometry(), frame);
+    QCOMPARE(next->through, locked);
+    QCOMPARE(next->mapped, shown);
+    if (shown) {
+        QCOMPARE(next->at, frame);
+        QCOMPARE(next->redraws, QList<QRegion>{QRegion()});
+    }
+    QCOMPARE(rig.reported, reported);
+
+    // From now on the card is on the new surface.
+    rig.card.show();
+    QCOMPARE(next->at, frame);
+    rig.model.setLocked(!locked);
+    QCOMPARE(next->through, !locked);
 }
 
 QTEST_MAIN(TestCard)

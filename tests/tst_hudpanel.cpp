@@ -16,25 +16,19 @@ using namespace brisolo;
 
 namespace {
 
-// A desktop that leaves keeping the window on screen to the program, as X11
-// does for the HUD, and counts what it is asked.
-class FakeDesktop : public NullDesktop {
+// A desktop that counts how often it is asked to keep the window above.
+class CountingDesktop : public NullDesktop {
 public:
-    explicit FakeDesktop(bool keepsOnScreen, bool places = true, int* above = nullptr)
-        : NullDesktop(places), keepsOnScreen_(keepsOnScreen), above_(above)
-    {
-    }
-    bool keepsWindowsOnScreen() const override { return keepsOnScreen_; }
-    void keepAbove(WId) override
-    {
-        if (above_)
-            ++*above_;
-    }
+    explicit CountingDesktop(int& above) : above_(above) {}
+    void keepAbove(WId) override { ++above_; }
 
 private:
-    bool keepsOnScreen_;
-    int* above_;
+    int& above_;
 };
+
+// What Qt's offscreen platform makes of a window's place: it stays where it
+// is put, and nothing keeps it on a screen.
+constexpr CardSurface::Traits kStaysPut{.placesCard = true, .keepsOnScreens = false, .menuBeside = false};
 
 struct Rig {
     testenv::ConfigHome home;
@@ -45,8 +39,9 @@ struct Rig {
     HUDPanel& panel;
     QList<QPoint> reported;
 
-    explicit Rig(std::unique_ptr<Desktop> desktop = std::make_unique<NullDesktop>())
-        : panelOwned(new HUDPanel(std::move(desktop))),
+    explicit Rig(CardSurface::Traits traits = kStaysPut,
+                 std::unique_ptr<Desktop> desktop = std::make_unique<NullDesktop>())
+        : panelOwned(new HUDPanel(std::move(desktop), traits)),
           card(model, std::unique_ptr<CardSurface>(panelOwned)),
           panel(*panelOwned)
     {
@@ -157,7 +152,7 @@ void TestHUDPanel::placeWithoutMeaningStoresNothing()
 {
     // On a Wayland platform the window's position is whatever Qt last heard:
     // neither a drag nor a refit may store it.
-    Rig rig(std::make_unique<NullDesktop>(false));
+    Rig rig({.placesCard = false, .keepsOnScreens = false, .menuBeside = false});
     QVERIFY(QTest::qWaitForWindowExposed(&rig.panel));
     QTest::mousePress(&rig.panel, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&rig.panel, QPoint(40, 60));
@@ -196,7 +191,7 @@ void TestHUDPanel::keptOnScreen()
     QFETCH(bool, keepsOnScreen);
     QFETCH(QRect, asked);
     QFETCH(QRect, expected);
-    Rig rig(std::make_unique<FakeDesktop>(keepsOnScreen));
+    Rig rig({.placesCard = true, .keepsOnScreens = keepsOnScreen, .menuBeside = false});
     rig.card.setGeometry(asked);
     QCOMPARE(rig.card.geometry(), expected);
 
@@ -215,7 +210,7 @@ void TestHUDPanel::keptOnScreen()
 void TestHUDPanel::keptAboveOnEveryShow()
 {
     int above = 0;
-    Rig rig(std::make_unique<FakeDesktop>(false, true, &above));
+    Rig rig(kStaysPut, std::make_unique<CountingDesktop>(above));
     QCOMPARE(above, 1);
     rig.card.show(); // "Show it now" while already up: back to its place
     QCOMPARE(above, 2);

@@ -1,11 +1,13 @@
 #include "app/App.h"
 
 #include "app/BicyclistIcon.h"
-#include "app/ChooseCard.h"
 #include "app/Commands.h"
 #include "app/KeyHelp.h"
+#include "app/Platform.h"
 #include "app/StatusMenu.h"
+#include "app/SurfaceLoss.h"
 #include "base/Log.h"
+#include "card/Card.h"
 #include "card/MenuHandover.h"
 #include "card/Origin.h"
 #include "feed/Server.h"
@@ -14,21 +16,21 @@
 #include "state/LatestUpdate.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace brisolo {
 
-App::App() : model_(store_) {}
+App::App(Platform& platform) : platform_(platform), model_(store_) {}
 
 App::~App() = default;
 
 void App::launch()
 {
-    panel_ = makeCard(model_);
+    panel_ = std::make_unique<Card>(model_, platform_.cardSurface());
+    connect(panel_.get(), &Card::surfaceLost, this,
+            [this](const QString& why) { carryOnAfterLoss(*panel_, platform_, why); });
     intake_ = std::make_unique<Intake>(model_, *panel_);
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
     commands_->setAskForKey([this] { askForKey(); });
@@ -79,14 +81,9 @@ void App::askForKey() { shortcut_->askAgain(showKeyHelp); }
 
 void App::placePanel()
 {
-    QList<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens())
-        screens << s->geometry();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect available = primary ? primary->availableGeometry() : QRect();
-
+    const CardSurface::Screens screens = panel_->surface().screens();
     const QSize size = panel_->geometry().size();
-    if (const auto corner = origin::place(store_.get(setting::origin), size, screens, available))
+    if (const auto corner = origin::place(store_.get(setting::origin), size, screens.whole, screens.available))
         panel_->setGeometry(origin::frameAt(*corner, size));
 
     // Registered after placing, so placing writes nothing.

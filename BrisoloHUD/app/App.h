@@ -1,7 +1,9 @@
 // The tray application: owns the model and builds, at launch and in this
-// order, the HUD window (placed, not shown), the tray icon, the menu, the
-// feed listener feeding the intake, and the one-second watchdog, which ticks
-// while the card is on screen. Nothing is torn down before the process ends.
+// order, the HUD window (on the platform's surface, placed, not shown), the
+// tray icon, the menu, the feed listener feeding the intake, and the
+// one-second watchdog, which ticks while the card is on screen. Nothing is
+// torn down before the process ends; a card whose surface is lost goes on on
+// the platform's next one.
 #pragma once
 
 #include "state/Model.h"
@@ -21,6 +23,7 @@ class Commands;
 class Card;
 class GlobalShortcut;
 class Intake;
+class Platform;
 class Server;
 
 class App : public QObject {
@@ -30,7 +33,7 @@ public:
     // id and what it registers with the desktop's portal.
     static constexpr char16_t kAppId[] = u"invalid.brisolo.hud";
 
-    App();
+    explicit App(Platform& platform);
     ~App() override;
 
     void launch();
@@ -53,6 +56,7 @@ private:
     void rebuildMenu();
     void trayActivated(int reason);
 
+    Platform& platform_;
     SettingsStore store_;
     Model model_;
     std::unique_ptr<Card> panel_;

@@ -162,6 +162,39 @@ void Card::opaqueChanged()
     surface_->redraw({});
 }
 
+void Card::lost(const QString& why)
+{
+    if (lost_)
+        return;
+    lost_ = true;
+    QMetaObject::invokeMethod(this, [this, why] { emit surfaceLost(why); }, Qt::QueuedConnection);
+}
+
+void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
+{
+    // A drag ends where the card is: its release would go to the old surface, or nowhere.
+    const bool dragged = drag_.end();
+    surface_ = std::move(surface);
+    lost_ = false;
+    surface_->attach(*this);
+    traits_ = surface_->traits();
+    const bool opaque = surface_->drawsOpaque();
+    if (opaque != opaque_) {
+        opaque_ = opaque;
+        layout_.reset();
+    }
+    clip();
+    surface_->passPointerThrough(locked_);
+    if (dragged && traits_.placesCard)
+        frame_ = snapped(frame_);
+    frame_ = onScreen(frame_);
+    if (shown_) {
+        surface_->place(frame_, CardSurface::Placing::Show);
+        surface_->redraw({});
+    }
+    reportMove();
+}
+
 void Card::openMenu(QPoint pointer)
 {
     if (!traits_.menuBeside) {
@@ -177,10 +210,8 @@ void Card::endDrag()
 {
     if (!drag_.end())
         return;
-    if (traits_.placesCard) {
-        const QRect card = snap::toEdges(cardIn(frame_), surface_->screenAreas());
-        frame_ = screenfit::frameAround(card, int(Panel::kMargin));
-    }
+    if (traits_.placesCard)
+        frame_ = snapped(frame_);
     if (shown_)
         surface_->place(frame_, CardSurface::Placing::Move);
     reportMove();
@@ -220,6 +251,12 @@ QRect Card::onScreen(const QRect& frame) const
     if (!traits_.keepsOnScreens)
         return frame;
     return screenfit::fit(frame, int(Panel::kMargin), surface_->screenAreas());
+}
+
+QRect Card::snapped(const QRect& frame) const
+{
+    const QRect card = snap::toEdges(cardIn(frame), surface_->screenAreas());
+    return screenfit::frameAround(card, int(Panel::kMargin));
 }
 
 QRect Card::cardIn(const QRect& frame)

@@ -55,6 +55,17 @@ public:
     bool shown() const { return shown_; }
     CardSurface& surface() const { return *surface_; }
 
+    // Goes on on `surface` in place of the one it had, with its place, its
+    // lock and whether it shows as they are: where it was shown, it shows
+    // there again.
+    void replaceSurface(std::unique_ptr<CardSurface> surface);
+
+signals:
+    // The surface can show the card no more (`why` says so): told once a
+    // surface, from the event loop, never from within the surface's own
+    // call, so that a handler may replace it.
+    void surfaceLost(const QString& why);
+
 private:
     void paint(QPainter& p, const QRectF& clip) override;
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pointer) override;
@@ -63,6 +74,7 @@ private:
     void pointerLeft() override;
     void screensChanged() override;
     void opaqueChanged() override;
+    void lost(const QString& why) override;
 
     void modelChanged();
     void openMenu(QPoint pointer);
@@ -73,6 +85,8 @@ private:
     CardSurface::Placing moving() const;
     // `frame` moved so the card is whole on a screen, where that is the card's task.
     QRect onScreen(const QRect& frame) const;
+    // `frame` moved so its card snaps to the screens' edges near it.
+    QRect snapped(const QRect& frame) const;
     // The card inside a frame, less the clear margin its shadow takes.
     static QRect cardIn(const QRect& frame);
     // The panel laid out for the model as it is now: made on first use after
@@ -94,6 +108,7 @@ private:
     bool shown_ = false;
     bool locked_ = false;
     bool opaque_ = false;
+    bool lost_ = false;
     Drag drag_;
 };
 

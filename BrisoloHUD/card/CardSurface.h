@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -35,6 +36,9 @@ public:
         virtual void screensChanged() = 0;
         // drawsOpaque() changed.
         virtual void opaqueChanged() = 0;
+        // The surface can show the card no more: its desktop closed it, or
+        // it cannot draw. `why` says so, in words for the log.
+        virtual void lost(const QString& why) = 0;
 
     protected:
         ~Events() = default;
@@ -62,6 +66,14 @@ public:
     virtual QSize initialSize(QSize laidOut) const { return laidOut; }
     // The areas the card must stay whole within, one a screen.
     virtual QList<QRect> screenAreas() const = 0;
+    // The screens as the surface's desktop has them, for the card's first
+    // place: each one whole, and what the main one leaves free of panels
+    // and docks (where a card with no place of its own goes).
+    struct Screens {
+        QList<QRect> whole;
+        QRect available;
+    };
+    virtual Screens screens() const = 0;
     // Clear pixels would show black: the card is drawn opaque and clipped.
     virtual bool drawsOpaque() const { return false; }
 

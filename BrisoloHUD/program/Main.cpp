@@ -2,10 +2,9 @@
 
 #include "app/App.h"
 #include "base/Log.h"
-#include "card/x11/X11Desktop.h"
 #include "program/Autostart.h"
-#include "program/DisplayChoice.h"
 #include "program/Reopen.h"
+#include "program/SessionPlatform.h"
 #include "program/SocketFolder.h"
 #include "program/Usage.h"
 #include "snapshot/Snapshot.h"
@@ -134,22 +133,10 @@ int Main::run(int argc, char** argv)
     if (request && !startsProgram(*request))
         return forward(argc, argv, *request);
 
-    const DisplayEnv env = DisplayEnv::current();
-    const Result<DisplayChoice> choice = chooseDisplay(env);
-    if (!choice) {
-        printError(choice.why());
+    if (const Result<void> display = SessionPlatform::prepareDisplay(DisplayEnv::current()); !display) {
+        printError(display.why());
         return 1;
     }
-    if (choice->needsX) {
-        if (const Result<void> reached = X11Desktop::displayReachable(env.display); !reached) {
-            printError(QStringLiteral("cannot open display \"%1\": %2; check that the desktop session "
-                                      "is running and DISPLAY names it")
-                           .arg(QString::fromLocal8Bit(env.display), reached.why()));
-            return 1;
-        }
-    }
-    if (choice->forceXcb)
-        qputenv("QT_QPA_PLATFORM", "xcb");
 
     // The tray application may have no terminal: Qt's own warnings go to the
     // system log with the program's.
@@ -171,7 +158,8 @@ int Main::run(int argc, char** argv)
     if (path && reopen::askRunningCopy(*path, request.value_or(reopen::Request::Show)))
         return 0;
 
-    App app;
+    SessionPlatform platform;
+    App app(platform);
     app.launch();
     ReopenListener listener([&app](reopen::Request r) {
         switch (r) {

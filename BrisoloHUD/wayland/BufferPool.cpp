@@ -10,7 +10,7 @@ constexpr std::size_t kBuffers = 3;
 
 } // namespace
 
-ShmBuffer* BufferPool::take(QSize pixels)
+brisolo::Result<ShmBuffer*> BufferPool::take(QSize pixels)
 {
     // Buffers of another size (before a resize or a new scale) go once free.
     buffers_.erase(std::remove_if(buffers_.begin(), buffers_.end(),
@@ -20,15 +20,15 @@ ShmBuffer* BufferPool::take(QSize pixels)
         if (!b->busy)
             return b.get();
     if (buffers_.size() >= kBuffers)
-        return nullptr;
+        return static_cast<ShmBuffer*>(nullptr);
     auto made = ShmBuffer::make(shm_, pixels);
     if (!made)
-        return nullptr;
-    made->onRelease = [this] {
+        return brisolo::failure(made.why());
+    made.value()->onRelease = [this] {
         if (onRelease)
             onRelease();
     };
-    buffers_.push_back(std::move(made));
+    buffers_.push_back(std::move(made.value()));
     return buffers_.back().get();
 }
 

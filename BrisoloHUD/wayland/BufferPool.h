@@ -22,8 +22,9 @@ public:
 
     // One of `pixels` the compositor is not reading, made when there are
     // fewer than three; null when all are busy (`onRelease` says when one
-    // comes back). Free buffers of another size are let go.
-    ShmBuffer* take(QSize pixels);
+    // comes back); a failure, saying why, when one cannot be made. Free
+    // buffers of another size are let go.
+    brisolo::Result<ShmBuffer*> take(QSize pixels);
     // `logical` changed: every buffer must redraw it before it is shown again.
     void stale(const QRegion& logical);
     // All buffers go; one the compositor still reads is freed with its surface.

@@ -5,18 +5,23 @@
 
 #include <wayland-client.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace wayland {
 
-std::unique_ptr<Connection> Connection::open()
+brisolo::Result<std::unique_ptr<Connection>> Connection::open()
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return nullptr;
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        return brisolo::failure(QStringLiteral("WAYLAND_DISPLAY is not set"));
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
-        return nullptr;
+        return brisolo::failure(QStringLiteral("cannot connect to \"%1\": %2")
+                                    .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(errno))));
     std::unique_ptr<Connection> c(new Connection(display));
-    if (!c->start())
-        return nullptr;
+    if (const brisolo::Result<void> started = c->start(); !started)
+        return brisolo::failure(started.why());
     return c;
 }
 
@@ -46,12 +51,12 @@ Connection::~Connection()
     wl_display_disconnect(display_);
 }
 
-bool Connection::start()
+brisolo::Result<void> Connection::start()
 {
-    if (!globals_->bind())
-        return false;
-    pump_ = std::make_unique<EventPump>(display_, [this] { emit lost(); });
-    return true;
+    if (const brisolo::Result<void> bound = globals_->bind(); !bound)
+        return bound;
+    pump_ = std::make_unique<EventPump>(display_, [this](const QString& why) { emit lost(why); });
+    return brisolo::Done{};
 }
 
 wl_compositor* Connection::compositor() const { return globals_->compositor(); }

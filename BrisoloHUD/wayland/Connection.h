@@ -4,6 +4,7 @@
 // is the face the card sees.
 #pragma once
 
+#include "base/Result.h"
 #include "wayland/Outputs.h"
 #include "wayland/Pointer.h"
 
@@ -30,9 +31,9 @@ class Connection : public QObject {
     Q_OBJECT
 public:
     // The compositor named by WAYLAND_DISPLAY, when it puts surfaces on an
-    // overlay layer; else null (no Wayland session, or one without the layer
-    // shell, such as GNOME Shell).
-    static std::unique_ptr<Connection> open();
+    // overlay layer; else a failure saying why: no Wayland session, nobody
+    // answering there, or a compositor without the layer shell (GNOME Shell).
+    static brisolo::Result<std::unique_ptr<Connection>> open();
     ~Connection() override;
 
     wl_display* display() const { return display_; }
@@ -55,12 +56,13 @@ public:
 signals:
     // An output came, went, moved or changed its scale.
     void outputsChanged();
-    // The compositor closed the connection or sent a protocol error.
-    void lost();
+    // The compositor closed the connection or sent a protocol error; `why`
+    // names the error.
+    void lost(const QString& why);
 
 private:
     explicit Connection(wl_display* display);
-    bool start();
+    brisolo::Result<void> start();
 
     wl_display* display_;
     // Destroyed in reverse: what watches a global goes before the global.

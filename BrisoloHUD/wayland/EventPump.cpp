@@ -1,5 +1,7 @@
 #include "wayland/EventPump.h"
 
+#include "wayland/ConnectionError.h"
+
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
@@ -7,7 +9,7 @@
 
 namespace wayland {
 
-EventPump::EventPump(wl_display* display, std::function<void()> onLost)
+EventPump::EventPump(wl_display* display, std::function<void(const QString& why)> onLost)
     : display_(display), onLost_(std::move(onLost)),
       notifier_(std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read))
 {
@@ -54,7 +56,7 @@ void EventPump::lose()
     lost_ = true;
     notifier_->setEnabled(false);
     if (onLost_)
-        onLost_();
+        onLost_(connectionError(display_));
 }
 
 } // namespace wayland

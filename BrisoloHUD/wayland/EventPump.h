@@ -3,6 +3,8 @@
 // queued is sent and handled then). Nothing polls.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -13,9 +15,9 @@ namespace wayland {
 
 class EventPump {
 public:
-    // `onLost` is called once, when the compositor closes the connection or
-    // sends a protocol error; nothing is read or sent after it.
-    EventPump(wl_display* display, std::function<void()> onLost);
+    // `onLost` is called once, with why, when the compositor closes the
+    // connection or sends a protocol error; nothing is read or sent after it.
+    EventPump(wl_display* display, std::function<void(const QString& why)> onLost);
     ~EventPump();
     EventPump(const EventPump&) = delete;
     EventPump& operator=(const EventPump&) = delete;
@@ -29,7 +31,7 @@ private:
     void lose();
 
     wl_display* display_;
-    std::function<void()> onLost_;
+    std::function<void(const QString& why)> onLost_;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool lost_ = false;
 };

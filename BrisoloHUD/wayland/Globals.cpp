@@ -1,5 +1,7 @@
 #include "wayland/Globals.h"
 
+#include "wayland/ConnectionError.h"
+
 #include "fractional-scale-v1-client-protocol.h"
 #include "overlay-layer-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
@@ -7,6 +9,8 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -86,11 +90,21 @@ Globals::~Globals()
     wl_registry_destroy(registry_);
 }
 
-bool Globals::bind()
+brisolo::Result<void> Globals::bind()
 {
     if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0)
-        return false;
-    return compositor_ && shm_ && layerShell_;
+        return brisolo::failure(
+            QStringLiteral("the connection ended as it started (%1)").arg(connectionError(display_)));
+    QStringList missing;
+    if (!compositor_)
+        missing << QString::fromLatin1(wl_compositor_interface.name);
+    if (!shm_)
+        missing << QString::fromLatin1(wl_shm_interface.name);
+    if (!layerShell_)
+        missing << QString::fromLatin1(zwlr_layer_shell_v1_interface.name);
+    if (!missing.isEmpty())
+        return brisolo::failure(QStringLiteral("the compositor offers no %1").arg(missing.join(QStringLiteral(", "))));
+    return brisolo::Done{};
 }
 
 } // namespace wayland

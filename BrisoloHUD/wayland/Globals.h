@@ -3,6 +3,8 @@
 // come, since the objects that watch them come and go with them.
 #pragma once
 
+#include "base/Result.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -27,9 +29,9 @@ public:
     Globals& operator=(const Globals&) = delete;
 
     // Waits for the globals, then for what binding them sent (the outputs'
-    // places); false when the connection failed or lacks what a card needs.
-    // Set the callbacks first.
-    bool bind();
+    // places); a failure, saying why, when the connection failed or lacks
+    // what a card needs. Set the callbacks first.
+    brisolo::Result<void> bind();
 
     wl_registry* registry() const { return registry_; }
     wl_compositor* compositor() const { return compositor_; }

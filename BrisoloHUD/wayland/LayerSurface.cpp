@@ -250,11 +250,19 @@ void LayerSurface::scaleChanged()
 
 void LayerSurface::draw()
 {
-    if (!placement_.mayDraw())
+    if (failed_ || !placement_.mayDraw())
         return;
     const double s = scale();
     const QSize pixels = bufferPixels(placement_.size(), s);
-    ShmBuffer* b = buffers_.take(pixels);
+    const brisolo::Result<ShmBuffer*> taken = buffers_.take(pixels);
+    if (!taken) {
+        // No buffer will come back to draw into: said once, and given up.
+        failed_ = true;
+        if (onFailed)
+            onFailed(taken.why());
+        return;
+    }
+    ShmBuffer* b = *taken;
     if (!b)
         return; // drawn when a buffer comes back
     const QSize size = placement_.drawing();

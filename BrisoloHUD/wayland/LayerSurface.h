@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,9 @@ public:
 
     // The compositor dropped the surface (its output went away).
     std::function<void()> onClosed;
+    // A buffer could not be made (`why` says so): nothing would ever bring
+    // one, so nothing more is drawn.
+    std::function<void(const QString& why)> onFailed;
 
 private:
     void map();
@@ -98,6 +102,7 @@ private:
     // Runs a drawing put off to the end of the turn.
     std::unique_ptr<QTimer> soon_;
     bool through_ = false;
+    bool failed_ = false;
     double attachedScale_ = 0;
     QSize attachedPixels_;
     // Changed since the last commit, to be told to the compositor.

@@ -5,6 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 namespace wayland {
 
 namespace {
@@ -19,25 +23,38 @@ void released(void* data, wl_buffer*)
 
 constexpr wl_buffer_listener kListener{&released};
 
+// Why a buffer of `pixels` cannot be had: `step` failed with the system's reason.
+brisolo::Failure noMemory(QSize pixels, const char* step, int error)
+{
+    return brisolo::failure(QStringLiteral("no shared memory for a buffer of %1x%2 pixels: %3: %4")
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(QString::fromLatin1(step), QString::fromLocal8Bit(std::strerror(error))));
+}
+
 } // namespace
 
-std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, QSize pixels)
+brisolo::Result<std::unique_ptr<ShmBuffer>> ShmBuffer::make(wl_shm* shm, QSize pixels)
 {
-    if (pixels.isEmpty())
-        return nullptr;
+    // wl_shm takes sizes as 32-bit signed numbers.
+    if (pixels.isEmpty() || pixels.width() > INT_MAX / 4 / pixels.height())
+        return brisolo::failure(
+            QStringLiteral("a buffer of %1x%2 pixels cannot be made").arg(pixels.width()).arg(pixels.height()));
     const int stride = pixels.width() * 4;
     const std::size_t bytes = std::size_t(stride) * std::size_t(pixels.height());
     const int fd = memfd_create("brisolo-hud-card", MFD_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return noMemory(pixels, "memfd_create", errno);
     if (ftruncate(fd, off_t(bytes)) != 0) {
+        const int error = errno;
         close(fd);
-        return nullptr;
+        return noMemory(pixels, "ftruncate", error);
     }
     void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (data == MAP_FAILED) {
+        const int error = errno;
         close(fd);
-        return nullptr;
+        return noMemory(pixels, "mmap", error);
     }
     std::unique_ptr<ShmBuffer> b(new ShmBuffer);
     b->data_ = data;

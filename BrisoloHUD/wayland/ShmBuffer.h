@@ -3,6 +3,8 @@
 // until it releases it; until then it is busy and must not be drawn into.
 #pragma once
 
+#include "base/Result.h"
+
 #include <QImage>
 #include <QRegion>
 
@@ -16,8 +18,8 @@ namespace wayland {
 
 class ShmBuffer {
 public:
-    // Null when the shared memory cannot be had.
-    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, QSize pixels);
+    // A failure, saying why, when the shared memory cannot be had.
+    static brisolo::Result<std::unique_ptr<ShmBuffer>> make(wl_shm* shm, QSize pixels);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;

@@ -12,7 +12,8 @@ Run as a program:
   desktops.py serve ...   one X11 desktop for the C++ tests (tests/support/XDesktop)
 
 In CI: window_managers.py (every X11 window manager), layer_card.py (the
-card on the compositors' overlay layer), gnome_card.py (GNOME Shell)."""
+card on the compositors' overlay layer), layer_fallback.py (the X11 card
+when that one is lost), gnome_card.py (GNOME Shell)."""
 
 import fcntl
 import glob

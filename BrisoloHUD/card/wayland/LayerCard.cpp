@@ -1,6 +1,5 @@
 #include "card/wayland/LayerCard.h"
 
-#include "base/Log.h"
 #include "card/ScreenFit.h"
 #include "wayland/Connection.h"
 #include "wayland/LayerSurface.h"
@@ -28,10 +27,13 @@ void LayerCard::attach(Events& events)
         if (shown_)
             QMetaObject::invokeMethod(this, [this] { placeSurface(); }, Qt::QueuedConnection);
     };
+    surface_->onFailed = [this](const QString& why) {
+        events_->lost(QStringLiteral("the card cannot be drawn on the overlay layer (%1)").arg(why));
+    };
     connection_->onPointer = [this](const wayland::PointerEvent& e) { pointer(e); };
     connect(connection_.get(), &wayland::Connection::outputsChanged, this, [this] { events_->screensChanged(); });
-    connect(connection_.get(), &wayland::Connection::lost, this, [] {
-        logError(QStringLiteral("the Wayland compositor closed the connection; the HUD cannot be shown"));
+    connect(connection_.get(), &wayland::Connection::lost, this, [this](const QString& why) {
+        events_->lost(QStringLiteral("the Wayland compositor closed the connection (%1)").arg(why));
     });
 }
 
@@ -41,6 +43,15 @@ QList<QRect> LayerCard::screenAreas() const
     for (const wayland::Output* o : connection_->outputs())
         areas << o->logical;
     return areas;
+}
+
+CardSurface::Screens LayerCard::screens() const
+{
+    Screens screens;
+    screens.whole = screenAreas();
+    if (!screens.whole.isEmpty())
+        screens.available = screens.whole.front();
+    return screens;
 }
 
 void LayerCard::place(const QRect& frame, Placing why)

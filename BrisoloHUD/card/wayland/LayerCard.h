@@ -36,6 +36,9 @@ public:
     void attach(Events& events) override;
     Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
     QList<QRect> screenAreas() const override;
+    // The compositor's outputs; the first is the main one, and panels keep
+    // nothing of it from a surface on the overlay layer.
+    Screens screens() const override;
 
     // On the output the frame lies on most; a drag keeps the output it
     // started on until it ends.

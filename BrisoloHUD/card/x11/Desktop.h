@@ -21,12 +21,6 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Whether a window stays where the program moves it. A Wayland client
-    // cannot place itself: there the window's position means nothing.
-    virtual bool placesWindows() const = 0;
-    // Whether the program itself must keep its window on the screens, with
-    // no window manager to do it.
-    virtual bool keepsWindowsOnScreen() const = 0;
     // Whether clear pixels show what is behind the window: on X11 only while
     // a compositing manager runs.
     virtual bool compositing() = 0;
@@ -49,19 +43,12 @@ public:
 // No windowing-system calls at all; also what tests use.
 class NullDesktop : public Desktop {
 public:
-    explicit NullDesktop(bool placesWindows = true) : placesWindows_(placesWindows) {}
-
-    bool placesWindows() const override { return placesWindows_; }
-    bool keepsWindowsOnScreen() const override { return false; }
     bool compositing() override { return true; }
     void followCompositing(std::function<void()>) override {}
     void keepAbove(WId) override {}
     void stopKeepingAbove() override {}
     // Qt's own flag: an empty input region where the platform has one.
     void passPointerThrough(QWindow* window, bool through) override;
-
-private:
-    bool placesWindows_;
 };
 
 } // namespace brisolo

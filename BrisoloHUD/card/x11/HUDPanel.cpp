@@ -7,10 +7,10 @@
 
 namespace brisolo {
 
-HUDPanel::HUDPanel(std::unique_ptr<Desktop> desktop)
+HUDPanel::HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint),
-      desktop_(std::move(desktop))
+      desktop_(std::move(desktop)), traits_(traits)
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
     setWindowRole(QStringLiteral("hud")); // tells it from its menus in desktop tools
@@ -42,12 +42,6 @@ void HUDPanel::attach(Events& events)
             Qt::QueuedConnection);
 }
 
-CardSurface::Traits HUDPanel::traits() const
-{
-    return {.placesCard = desktop_->placesWindows(), .keepsOnScreens = desktop_->keepsWindowsOnScreen(),
-            .menuBeside = false};
-}
-
 QList<QRect> HUDPanel::screenAreas() const
 {
     // Every screen less its panels and docks.
@@ -55,6 +49,16 @@ QList<QRect> HUDPanel::screenAreas() const
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
     return areas;
+}
+
+CardSurface::Screens HUDPanel::screens() const
+{
+    Screens screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.whole << s->geometry();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens.available = primary->availableGeometry();
+    return screens;
 }
 
 bool HUDPanel::drawsOpaque() const

@@ -6,7 +6,8 @@
 // No window manager handles it (see Desktop.h), so it keeps itself above the
 // other windows; keeping it whole on a screen is the card's task there.
 // Under Qt's other platforms (a Wayland client, offscreen) the same window
-// runs with a desktop that does nothing.
+// runs with a desktop that does nothing. What the platform makes of the
+// window's place is told by whoever makes it.
 #pragma once
 
 #include "card/CardSurface.h"
@@ -24,13 +25,15 @@ public:
     // The size the window has until the first update fits it.
     static constexpr QSize kInitialSize{430, 220};
 
-    explicit HUDPanel(std::unique_ptr<Desktop> desktop);
+    HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits);
     ~HUDPanel() override;
 
     void attach(Events& events) override;
-    Traits traits() const override;
+    Traits traits() const override { return traits_; }
     QSize initialSize(QSize) const override { return kInitialSize; }
     QList<QRect> screenAreas() const override;
+    // Qt's screens.
+    Screens screens() const override;
     bool drawsOpaque() const override;
 
     // Shown, it is kept above the managed windows until it hides.
@@ -51,6 +54,7 @@ private:
     void followLock();
 
     std::unique_ptr<Desktop> desktop_;
+    Traits traits_;
     Events* events_ = nullptr;
     bool passWanted_ = false;
     bool pointerPassesThrough_ = false;

@@ -84,7 +84,7 @@ QList<stacking::Window> stackingOrder(xcb_connection_t* c, xcb_window_t root)
 std::unique_ptr<X11Desktop> X11Desktop::connect()
 {
     auto* x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x || !x->connection())
+    if (!x || !x->connection() || xcb_connection_has_error(x->connection()))
         return nullptr;
     return std::unique_ptr<X11Desktop>(new X11Desktop(x->connection()));
 }

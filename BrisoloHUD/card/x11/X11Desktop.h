@@ -28,7 +28,7 @@ enum class Moment;
 
 class X11Desktop : public Desktop, private QAbstractNativeEventFilter {
 public:
-    // Nothing when the application has no xcb connection.
+    // Nothing when the application has no xcb connection, or its server is gone.
     static std::unique_ptr<X11Desktop> connect();
     // Whether an X server answers on `display` (a DISPLAY value), or why
     // not. Needs no QGuiApplication.
@@ -36,8 +36,6 @@ public:
 
     ~X11Desktop() override;
 
-    bool placesWindows() const override { return true; }
-    bool keepsWindowsOnScreen() const override { return true; }
     bool compositing() override;
     // XFixes tells when the compositor's selection changes owner.
     void followCompositing(std::function<void()> changed) override;

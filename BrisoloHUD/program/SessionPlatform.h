@@ -1,0 +1,48 @@
+// The one place that decides what the HUD runs on in this session. Before
+// Qt starts: the display Qt opens (DisplayChoice.h's rule, and whether the X
+// server there answers). Once Qt runs: the card's surface, on the
+// compositor's overlay layer where one answers, else a window of Qt's with
+// what its platform makes of the window's place; and when that surface is
+// lost, the X11 window. The rest of the program asks here (app/Platform.h).
+#pragma once
+
+#include "app/Platform.h"
+#include "program/DisplayChoice.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brisolo {
+
+namespace platform {
+
+// What a window of Qt's is on its platform.
+enum class Window {
+    X11,           // xcb: an X11 window, no manager keeping it anywhere
+    WaylandClient, // a Wayland client's own window: its position means nothing
+    Other,         // offscreen and the rest: it stays where it is put
+};
+Window windowOn(const QString& qtPlatform);
+CardSurface::Traits traitsOf(Window window);
+
+// Whether the card is tried on the compositor's overlay layer first, on Qt's
+// platform `qtPlatform` with BRISOLO_HUD_CARD `wanted`: on X11 (XWayland in
+// a Wayland session, where Qt draws the tray and the menu), unless the rider
+// asked for the X11 window.
+bool triesLayer(const QString& qtPlatform, const QByteArray& wanted);
+
+} // namespace platform
+
+class SessionPlatform : public Platform {
+public:
+    // Before Qt starts: sets QT_QPA_PLATFORM where the HUD must run on X11;
+    // a failure, the line to print, when there is no display to run on.
+    static Result<void> prepareDisplay(const DisplayEnv& env);
+
+    // Where the card is tried on the overlay layer and no compositor there
+    // has one, a line says why only when BRISOLO_HUD_CARD=layer asked for it.
+    std::unique_ptr<CardSurface> cardSurface() override;
+    Result<std::unique_ptr<CardSurface>> surfaceAfterLoss() override;
+};
+
+} // namespace brisolo

@@ -1,0 +1,45 @@
+// A card surface without a screen: records what the card asked of it, and
+// hands the test the card's side (`events`) to play the desktop's part.
+#pragma once
+
+#include "card/CardSurface.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <optional>
+
+class FakeSurface : public brisolo::CardSurface {
+public:
+    void attach(Events& e) override { events = &e; }
+    Traits traits() const override { return kind; }
+    QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
+    QList<QRect> screenAreas() const override { return areas; }
+    Screens screens() const override { return {areas, areas.value(0)}; }
+    bool drawsOpaque() const override { return opaque; }
+    void place(const QRect& frame, Placing why) override
+    {
+        at = frame;
+        shows += why == Placing::Show;
+        mapped = mapped || why == Placing::Show;
+        movedWhileDragging += why == Placing::Drag;
+    }
+    void unmap() override { mapped = false; }
+    void redraw(const QRegion& region) override { redraws << region; }
+    void passPointerThrough(bool t) override { through = t; }
+    void clipTo(const std::optional<QPainterPath>& shape) override { clip = shape; }
+
+    Events* events = nullptr;
+    Traits kind;
+    std::optional<QSize> initial;
+    QList<QRect> areas{QRect(0, 0, 1000, 800)};
+    bool opaque = false;
+    QRect at;
+    int shows = 0;
+    int movedWhileDragging = 0;
+    bool mapped = false;
+    QList<QRegion> redraws;
+    bool through = false;
+    std::optional<QPainterPath> clip;
+};
