@@ -287,6 +287,11 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
 
     QProcess hud;
     hud.setProcessChannelMode(QProcess::SeparateChannels);
+    // A runtime folder of its own: a HUD running elsewhere on this machine
+    // must not be the "running copy" this one hands over to.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
+    hud.setProcessEnvironment(env);
     hud.start(testenv::hudBinary(), {});
     QVERIFY(hud.waitForStarted(kWait));
     // Only the feed's line counts: the toolkit may add warnings of its own.

@@ -305,9 +305,11 @@ class XServer(Compositor):
             # for the portal test), which xdg-desktop-portal 1.16 takes for any desktop.
             no_portals = os.path.join(self.runtime, "no-portals")
             os.makedirs(no_portals, exist_ok=True)
+            # The services it starts get the display: kwin_x11 has its
+            # shortcut service started on the bus, which ends at once without one.
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
                                     "--address=unix:path=" + os.path.join(self.runtime, "bus")],
-                                   env=dict(self.base_env(), XDG_DESKTOP_PORTAL_DIR=no_portals),
+                                   env=dict(self.x_env(), XDG_DESKTOP_PORTAL_DIR=no_portals),
                                    stdout=subprocess.PIPE, stderr=self.log, cwd=self.work)
             self.children.append(bus)
             self.bus_address = bus.stdout.readline().decode().strip()
