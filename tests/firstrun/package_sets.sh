@@ -102,6 +102,8 @@ fresh() {
   mkdir -p "$PACKAGE_SETS_STATE" "$work/tree"
   : >"$PACKAGE_SETS_STATE/installed"
   cp -r "$src/scripts" "$work/tree/"
+  # test.sh starts the other release's tree beside its build: not here.
+  printf '#!/usr/bin/env bash\necho "test-on $*" >>"$PACKAGE_SETS_STATE/test-on.log"\n' >"$work/tree/scripts/test-on.sh"
   local font=$work/tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf
   mkdir -p "$(dirname "$font")"
   : >"$font"
