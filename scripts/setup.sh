@@ -39,6 +39,8 @@ test_packages=(
   mmdebstrap
   # sanitizers and fuzzing (the name without a version is the release's own clang's runtime)
   clang libclang-rt-dev
+  # the README's browser snippet, run in a real browser, headless
+  chromium
 )
 # What the tests use where the release has it; without it they use what it has
 # instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus).
@@ -152,18 +154,31 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   rm -f "$log"
 fi
 
-if [ ! -f "$font" ]; then
-  echo "setup: fetching the Nunito font"
-  mkdir -p .deps
-  log=.deps/npm.log
+# npm_fetch FOLDER WHAT WHO PACKAGE@VERSION: installs it into FOLDER/node_modules;
+# WHAT names it in the messages, WHO says who needs it. npm removes from a folder
+# what that folder's package.json does not list (and a tree of another release
+# gets the font's files alone), so each fetch has a folder of its own.
+npm_fetch() {
+  local prefix=$1 what=$2 who=$3 package=$4 log registry
+  echo "setup: fetching $what"
+  mkdir -p "$prefix"
+  log=$prefix/npm.log
   # Retries wait seconds, not npm's minute, so an offline machine hears so soon.
-  if ! npm install --prefix .deps --no-audit --no-fund --fetch-retry-mintimeout=2000 \
-    --fetch-retry-maxtimeout=10000 @expo-google-fonts/nunito@0.4.2 >"$log" 2>&1 </dev/null; then
+  if ! npm install --prefix "$prefix" --no-audit --no-fund --save-exact --fetch-retry-mintimeout=2000 \
+    --fetch-retry-maxtimeout=10000 "$package" >"$log" 2>&1 </dev/null; then
     registry=$(npm config get registry 2>/dev/null || true)
     if grep -qE 'E(AI_AGAIN|NOTFOUND|CONNREFUSED|CONNRESET|TIMEDOUT|NETUNREACH|HOSTUNREACH)|ETIMEDOUT|socket hang up' "$log"; then
-      fail "could not reach the npm registry ${registry:-(none set)}; the build needs the Nunito font from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
+      fail "could not reach the npm registry ${registry:-(none set)}; $who $what from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
     fi
-    fail "npm could not fetch the Nunito font ($(cause "$log" '^npm (error|ERR!) ' 'npm (error|ERR!) ')); all of its output is in $log; the build needs the font once: fix that and run again"
+    fail "npm could not fetch $what ($(cause "$log" '^npm (error|ERR!) ' 'npm (error|ERR!) ')); all of its output is in $log; $who it once: fix that and run again"
   fi
   rm -f "$log"
+}
+
+[ -f "$font" ] || npm_fetch .deps "the Nunito font" "the build needs" @expo-google-fonts/nunito@0.4.2
+
+# The tests' Node.js feed client uses ws; only the tests fetch it, at this version.
+ws_version=8.23.3
+if $tests && ! grep -qs "\"version\": \"$ws_version\"" .deps/tests/node_modules/ws/package.json; then
+  npm_fetch .deps/tests "npm's ws $ws_version" "the tests need" "ws@$ws_version"
 fi

@@ -7,8 +7,9 @@
 # The tree is kept in $BRISOLO_TREES/RELEASE (/var/cache/brisolo-hud/trees by
 # default) and made again when missing; scripts/setup.sh --tests installs the
 # tests' packages in it, as on a machine of that release. This checkout's files
-# (what git tracks or would add, and the fetched font) are copied in; the build
-# folder in the tree is kept between runs. Run as root: it mounts and changes root.
+# (what git tracks or would add, the fetched font and the tests' ws) are copied
+# in; the build folder in the tree is kept between runs. Run as root: it mounts
+# and changes root.
 #   scripts/test-on.sh trixie COMMAND...   runs that instead, in the copy, in the tree
 #                                          (bash -i for a shell)
 set -euo pipefail
@@ -65,6 +66,9 @@ find "$tree$src" -mindepth 1 -maxdepth 1 ! -name 'build-*' -exec rm -rf {} +
 {
   git ls-files -z --cached --others --exclude-standard
   find .deps/node_modules/@expo-google-fonts/nunito -type f -print0
+  # The tests' ws where setup fetched it here: plain JavaScript, the same on
+  # every release, so the tree's setup need not fetch it on every run.
+  [ ! -d .deps/tests ] || find .deps/tests -type f ! -name npm.log -print0
 } | tar --null -T - -cf - | tar -xf - -C "$tree$src"
 cp /etc/resolv.conf "$tree/etc/resolv.conf"
 

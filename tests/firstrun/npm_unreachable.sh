@@ -4,6 +4,8 @@
 # network namespace with no route at all, says it is fetching the font, then
 # ends with one line naming the registry it could not reach and the way out,
 # and status 1. Once with npm's own registry, once with one set by the user.
+# Then scripts/setup.sh --tests there, with the font in place: it says it is
+# fetching the tests' ws, then the same kind of line, and status 1.
 #   npm_unreachable.sh SOURCE_DIR
 set -uo pipefail
 src=$1
@@ -46,4 +48,25 @@ check() {
 
 check default ""
 check user-registry "https://npm.brisolo.invalid/"
+
+# The tests' own fetch, on a machine that has the tests' packages (as CI's has
+# here) and the font.
+tree=$work/tests
+mkdir -p "$tree/home" "$tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold"
+cp -r "$src/scripts" "$tree/"
+: >"$tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf"
+env=(HOME="$tree/home" npm_config_cache="$tree/home/.npm")
+registry=$(env "${env[@]}" npm config get registry)
+status=0
+out=$(env "${env[@]}" unshare --map-root-user --net "$tree/scripts/setup.sh" --tests 2>&1 </dev/null) || status=$?
+echo "== tests' ws: status $status"
+echo "$out"
+[ "$status" -eq 1 ] || fail "tests' ws: status $status, not 1"
+version=$(sed -n 's/^setup: fetching npm.s ws \([0-9.]*\)$/\1/p' <<<"$out")
+[ -n "$version" ] || version=VERSION
+want=(
+  "setup: fetching npm's ws $version"
+  "setup: could not reach the npm registry $registry; the tests need npm's ws $version from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
+)
+[ "$out" = "$(printf '%s\n' "${want[@]}" | head -c -1)" ] || fail "tests' ws: the output is not the two lines: ${want[*]}"
 exit "$failed"

@@ -23,7 +23,7 @@ run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websocket
 test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
   xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets sway kwin-wayland xwayland
   grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils dpkg-dev file
-  appstream desktop-file-utils lintian man-db util-linux iproute2 mmdebstrap clang libclang-rt-dev)
+  appstream desktop-file-utils lintian man-db util-linux iproute2 mmdebstrap clang libclang-rt-dev chromium)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -83,11 +83,24 @@ cat >"$bin/sudo" <<'EOF'
 #!/usr/bin/env bash
 exec "$@"
 EOF
-# The font is in place, so npm must not be called; cmake ends the build at its start.
+# npm: the font is in place, so the only fetch is the tests' ws; it writes down
+# each call and lays ws's package.json where --prefix says, as an install does.
+# cmake ends the build at its start.
 cat >"$bin/npm" <<'EOF'
 #!/usr/bin/env bash
-echo "npm $*" >>"$PACKAGE_SETS_STATE/unexpected.log"
-exit 1
+echo "npm $*" >>"$PACKAGE_SETS_STATE/npm.log"
+prefix=. package=""
+while (($#)); do
+  case $1 in
+    --prefix) prefix=$2 && shift ;;
+    -*) ;;
+    *) package=$1 ;;
+  esac
+  shift
+done
+[[ $package == ws@* ]] || exit 1
+mkdir -p "$prefix/node_modules/ws"
+printf '{\n  "name": "ws",\n  "version": "%s",\n  "main": "index.js"\n}\n' "${package#ws@}" >"$prefix/node_modules/ws/package.json"
 EOF
 cat >"$bin/cmake" <<'EOF'
 #!/usr/bin/env bash
@@ -110,19 +123,25 @@ fresh() {
 }
 
 # run NAME SCRIPT [ARG...]: runs it; $asked is what it asked apt-get to install,
-# $out its output.
+# $fetched what it asked npm, $out its output.
 run() {
   local name=$1 script=$2
   shift 2
-  rm -f "$PACKAGE_SETS_STATE/apt-get.log" "$PACKAGE_SETS_STATE/cmake.log"
+  rm -f "$PACKAGE_SETS_STATE/apt-get.log" "$PACKAGE_SETS_STATE/cmake.log" "$PACKAGE_SETS_STATE/npm.log"
   out=$(PATH="$bin:$PATH" "$work/tree/scripts/$script" "$@" 2>&1 </dev/null)
   echo "== $name"
   echo "$out"
   asked=$(sed -n 's/^install //p' "$PACKAGE_SETS_STATE/apt-get.log" 2>/dev/null | tr ' ' '\n' | grep -v '^-')
+  fetched=$(cat "$PACKAGE_SETS_STATE/npm.log" 2>/dev/null)
   [ -s "$PACKAGE_SETS_STATE/cmake.log" ] || fail "$name: it stopped before the build"
-  if [ -s "$PACKAGE_SETS_STATE/unexpected.log" ]; then
-    fail "$name: called $(cat "$PACKAGE_SETS_STATE/unexpected.log")"
-  fi
+}
+
+# fetches_ws NAME: asked npm for one thing, the tests' ws at a pinned version,
+# into a folder of its own under .deps.
+fetches_ws() {
+  grep -qxE 'npm install --prefix \.deps/[^ ]+ .* ws@[0-9]+\.[0-9]+\.[0-9]+' <<<"$fetched" &&
+    [ "$(wc -l <<<"$fetched")" -eq 1 ] ||
+    fail "$1: did not ask npm for the tests' ws alone, at a pinned version, into a folder of its own: ${fetched:-nothing}"
 }
 
 # asks NAME yes|no PACKAGE...: whether each of them was asked for.
@@ -138,9 +157,10 @@ asks() {
   done
 }
 
-# quiet NAME: asked apt-get nothing at all and said nothing of packages.
+# quiet NAME: asked apt-get and npm nothing at all and said nothing of packages.
 quiet() {
   [ ! -e "$PACKAGE_SETS_STATE/apt-get.log" ] || fail "$1: called apt-get: $(cat "$PACKAGE_SETS_STATE/apt-get.log")"
+  [ -z "$fetched" ] || fail "$1: called $fetched"
   ! grep -q '^setup:' <<<"$out" || fail "$1: setup spoke: $(grep '^setup:' <<<"$out")"
 }
 
@@ -149,11 +169,13 @@ run "run.sh --demo, fresh" run.sh --demo
 asks "run.sh --demo, fresh" yes "${run_set[@]}"
 asks "run.sh --demo, fresh" no "${test_only[@]}"
 grep -qx "setup: installing packages: .*" <<<"$out" || fail "run.sh --demo, fresh: no line saying what it installs"
+[ -z "$fetched" ] || fail "run.sh --demo, fresh: called $fetched"
 run "run.sh again" run.sh
 quiet "run.sh again"
 run "test.sh after run.sh" test.sh
 asks "test.sh after run.sh" yes "${test_only[@]}"
 asks "test.sh after run.sh" no "${run_set[@]}"
+fetches_ws "test.sh after run.sh"
 run "test.sh again" test.sh
 quiet "test.sh again"
 run "run.sh after test.sh" run.sh --demo
@@ -162,6 +184,7 @@ quiet "run.sh after test.sh"
 fresh
 run "test.sh, fresh" test.sh
 asks "test.sh, fresh" yes "${run_set[@]}" "${test_only[@]}"
+fetches_ws "test.sh, fresh"
 
 # A release without trayer (Debian unstable).
 fresh
