@@ -36,9 +36,10 @@ other=trixie
 if ! $here; then
   tree_log=$(mktemp -t brisolo-tree.XXXXXX)
   # A process group of its own, ended whole if this script stops first.
-  setsid ./scripts/test-on.sh "$other" ./scripts/setup.sh --tests >"$tree_log" 2>&1 </dev/null &
+  setsid bash -c 's=$SECONDS; ./scripts/test-on.sh "$1" ./scripts/setup.sh --tests &&
+    echo "test-on: the tree ready in $((SECONDS - s)) s, beside the passes here"' - "$other" >"$tree_log" 2>&1 </dev/null &
   tree_ready=$!
-  trap 'part; kill -- "-$tree_ready" 2>/dev/null || true' EXIT
+  trap 'part; kill -- "-$tree_ready" 2>/dev/null || true; rm -f "$tree_log"' EXIT
 fi
 
 part "build (warnings as errors)"
