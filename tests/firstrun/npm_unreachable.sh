@@ -42,7 +42,7 @@ check() {
     "setup: fetching the Nunito font"
     "setup: could not reach the npm registry $registry; the build needs the Nunito font from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
   )
-  [ "$out" = "$(printf '%s\n' "${want[@]}" | head -c -1)" ] || fail "$name: the output is not the two lines: ${want[*]}"
+  [ "$out" = "$(printf '%s\n' "${want[@]}")" ] || fail "$name: the output is not the two lines: ${want[*]}"
   [ ! -e "$tree/build" ] || fail "$name: it went on to build"
 }
 
@@ -68,5 +68,5 @@ want=(
   "setup: fetching npm's ws $version"
   "setup: could not reach the npm registry $registry; the tests need npm's ws $version from it once: connect to the network (or choose a registry you can reach with npm config set registry URL) and run again"
 )
-[ "$out" = "$(printf '%s\n' "${want[@]}" | head -c -1)" ] || fail "tests' ws: the output is not the two lines: ${want[*]}"
+[ "$out" = "$(printf '%s\n' "${want[@]}")" ] || fail "tests' ws: the output is not the two lines: ${want[*]}"
 exit "$failed"
