@@ -1346,6 +1346,12 @@ def gone(name):
     return None
 
 
+def end_cleanly_on_term():
+    """A test asked to end (SIGTERM) runs its finally blocks, which stop the
+    desktop it started, instead of leaving the compositor behind."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+
+
 def serve(argv):
     """One X11 desktop for the C++ tests, kept until standard input closes:
     its environment as NAME=VALUE lines, then "ready"; or "error: why"."""
@@ -1358,7 +1364,7 @@ def serve(argv):
     work = tempfile.mkdtemp(prefix="brisolo-x11-")
     comp = XServer(work, a.wm, not a.no_compositor, a.tray)
     # Asked to end (the test's process going): leave nothing behind.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    end_cleanly_on_term()
     try:
         if not comp.start():
             print("error: " + comp.error, flush=True)

@@ -162,6 +162,7 @@ def row(scale, build):
 
 
 def main(argv):
+    d.end_cleanly_on_term()
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2

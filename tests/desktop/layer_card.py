@@ -474,6 +474,7 @@ def two_outputs(build):
 
 
 def main(argv):
+    d.end_cleanly_on_term()
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2

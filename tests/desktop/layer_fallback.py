@@ -244,6 +244,7 @@ ROWS = {"cut": ("the connection cut", cut), "nobuffer": ("no buffer", no_buffer)
 
 
 def main(argv):
+    d.end_cleanly_on_term()
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2

@@ -388,6 +388,7 @@ def sway_row(build):
 
 
 def main(argv):
+    d.end_cleanly_on_term()
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2

@@ -22,6 +22,7 @@ TOOLS = ("Xvfb", "openbox", "icewm", "fluxbox", "xfwm4", "i3", "mutter", "kwin_x
 
 
 def main(argv):
+    d.end_cleanly_on_term()
     if not argv:
         print(__doc__, file=sys.stderr)
         return 2
