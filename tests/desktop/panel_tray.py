@@ -369,6 +369,8 @@ def tail(work, name):
 
 def main(argv):
     build = os.path.abspath(argv[0] if argv else d.BUILD)
+    # The helper that tells the HUD's own windows apart is read from there too.
+    d.BUILD = build
     names = argv[1:] or ["sway", "labwc"]
     need = list(TOOLS) + (["labwc"] if "labwc" in names and shutil.which("labwc") else [])
     why = tools.missing(need)
