@@ -52,6 +52,10 @@ test_packages_where_offered=(trayer labwc)
 # where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
 # windows natively at fractional scales; on older ones the test is skipped.
 test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon)
+# Plasma's own panel under KWin, where the release's Plasma is 6 or newer: the
+# shell, the activity manager it will not start without, and kded, whose module
+# is the tray's StatusNotifierItem watcher.
+test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
 
 fail() {
   echo "setup: $*" >&2
@@ -84,6 +88,13 @@ gnome_48_offered() {
   [ -n "$version" ] && dpkg --compare-versions "$version" ge 48
 }
 
+# plasma_6_offered: whether this release's package lists offer Plasma 6 or newer.
+plasma_6_offered() {
+  local version
+  version=$(apt-cache policy plasma-workspace 2>/dev/null | sed -n 's/^ *Candidate: \([^(].*\)/\1/p')
+  [ -n "$version" ] && dpkg --compare-versions "$version" ge 4:6
+}
+
 tests=false print=false
 for arg; do
   case "$arg" in
@@ -92,13 +103,15 @@ for arg; do
     *) fail "unknown argument '$arg': give none for what building and running needs, --tests for the tests' packages too, and --print-packages to list them instead" ;;
   esac
 done
-optional=() gnome=()
+optional=() gnome=() plasma=()
 packages=("${run_packages[@]}")
 if $tests; then
   packages+=("${test_packages[@]}")
   optional=("${test_packages_where_offered[@]}")
   ! gnome_48_offered || gnome=("${test_packages_from_gnome_48[@]}")
   packages+=("${gnome[@]}")
+  ! plasma_6_offered || plasma=("${test_packages_from_plasma_6[@]}")
+  packages+=("${plasma[@]}")
 fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
 nunito=.deps/node_modules/@expo-google-fonts/nunito
@@ -148,6 +161,11 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   done
   if $tests && ((${#gnome[@]} == 0)) && gnome_48_offered; then
     for p in "${test_packages_from_gnome_48[@]}"; do
+      grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+    done
+  fi
+  if $tests && ((${#plasma[@]} == 0)) && plasma_6_offered; then
+    for p in "${test_packages_from_plasma_6[@]}"; do
       grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
     done
   fi
