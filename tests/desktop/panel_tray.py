@@ -39,9 +39,9 @@ ICON_SIZE = 24
 BAR_BG = "#202020"
 # Root mean square difference (0..1) between the icon in the tray and the
 # item's picture reduced by ImageMagick to the size drawn, over what was there
-# before: the tray reduces it with a filter of its own. Measured on waybar
-# 0.9.17 and 0.12: 0.014 to 0.016, Plasma 6.3: see the row; the picture
-# mirrored: 0.13.
+# before: the tray reduces it with a filter of its own. Measured: waybar
+# 0.9.17 0.014, waybar 0.12 0.016, Plasma 6.3 0.016; the picture mirrored
+# 0.13, the slot left blank 0.18.
 MOST_ICON_RMSE = 0.06
 # Lightness (0..255) of ink in the tray's menu (dark text on white, disabled
 # text grey); separators' light lines and the white between rows stay above.
