@@ -50,8 +50,8 @@ INK = 185
 
 class Labwc(d.Compositor):
     """Headless labwc with XWayland, run as an unprivileged user as sway is.
-    Only what this test needs: the bar and the HUD on it, screenshots and
-    the wlr virtual pointer."""
+    The least this test needs (the bar and the HUD on it, screenshots, the
+    wlr virtual pointer), not a desktop for the other checks."""
     name = "labwc"
     shot_method = "grim (wlr-screencopy)"
 
@@ -65,7 +65,8 @@ class Labwc(d.Compositor):
         display_file = os.path.join(self.runtime, "display")
         with open(os.path.join(config, "autostart"), "w") as f:
             # Its Xwayland lets only its own user in; the test runs as root.
-            # XWayland starts lazily: the first X11 client wakes it.
+            # XWayland starts with its first client (this xhost), and is kept
+            # when that leaves by the persistence below.
             f.write("xhost +si:localuser:root >/dev/null && echo $DISPLAY > %s.tmp && mv %s.tmp %s\n"
                     % (display_file, display_file, display_file))
         with open(os.path.join(config, "rc.xml"), "w") as f:
