@@ -32,6 +32,8 @@ test_packages=(
   # the desktop's portal for the key that shows or hides the card: KDE's backend under KWin, and
   # the wlroots one, which offers no shortcuts, under sway
   xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-wlr
+  # a bar riders use on wlroots compositors, whose tray shows the status item and its menu
+  waybar
   # the package and the distribution's own checks of it; unshare for the offline first run and
   # ip for the loopback of the network the tests get in another release's tree
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2
@@ -43,12 +45,17 @@ test_packages=(
   chromium
 )
 # What the tests use where the release has it; without it they use what it has
-# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus).
-test_packages_where_offered=(trayer)
+# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus;
+# labwc, the compositor the bar's tray is also checked under: that row is skipped).
+test_packages_where_offered=(trayer labwc)
 # The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
 # where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
 # windows natively at fractional scales; on older ones the test is skipped.
 test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon)
+# Plasma's own panel under KWin, where the release's Plasma is 6 or newer: the
+# shell, the activity manager it will not start without, and kded, whose module
+# is the tray's StatusNotifierItem watcher.
+test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
 
 fail() {
   echo "setup: $*" >&2
@@ -81,6 +88,13 @@ gnome_48_offered() {
   [ -n "$version" ] && dpkg --compare-versions "$version" ge 48
 }
 
+# plasma_6_offered: whether this release's package lists offer Plasma 6 or newer.
+plasma_6_offered() {
+  local version
+  version=$(apt-cache policy plasma-workspace 2>/dev/null | sed -n 's/^ *Candidate: \([^(].*\)/\1/p')
+  [ -n "$version" ] && dpkg --compare-versions "$version" ge 4:6
+}
+
 tests=false print=false
 for arg; do
   case "$arg" in
@@ -89,13 +103,15 @@ for arg; do
     *) fail "unknown argument '$arg': give none for what building and running needs, --tests for the tests' packages too, and --print-packages to list them instead" ;;
   esac
 done
-optional=() gnome=()
+optional=() gnome=() plasma=()
 packages=("${run_packages[@]}")
 if $tests; then
   packages+=("${test_packages[@]}")
   optional=("${test_packages_where_offered[@]}")
   ! gnome_48_offered || gnome=("${test_packages_from_gnome_48[@]}")
   packages+=("${gnome[@]}")
+  ! plasma_6_offered || plasma=("${test_packages_from_plasma_6[@]}")
+  packages+=("${plasma[@]}")
 fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
 nunito=.deps/node_modules/@expo-google-fonts/nunito
@@ -145,6 +161,11 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   done
   if $tests && ((${#gnome[@]} == 0)) && gnome_48_offered; then
     for p in "${test_packages_from_gnome_48[@]}"; do
+      grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+    done
+  fi
+  if $tests && ((${#plasma[@]} == 0)) && plasma_6_offered; then
+    for p in "${test_packages_from_plasma_6[@]}"; do
       grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
     done
   fi
