@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QColor>
@@ -255,15 +254,15 @@ bool XDesktop::trayItemUp() const
 
 bool XDesktop::releaseOffers(const QString& package)
 {
-    QProcess apt;
-    apt.start(QStringLiteral("apt-cache"), {QStringLiteral("policy"), package});
-    if (!apt.waitForFinished(30000)) {
-        apt.kill();
-        apt.waitForFinished(2000);
+    // Asked as setup asks it before it installs.
+    QProcess setup;
+    setup.start(QStringLiteral(BRISOLO_SOURCE_DIR "/scripts/setup.sh"), {QStringLiteral("--offered"), package});
+    if (!setup.waitForFinished(30000)) {
+        setup.kill();
+        setup.waitForFinished(2000);
+        return false;
     }
-    static const QRegularExpression candidate(QStringLiteral(R"(^\s*Candidate: [^(])"),
-                                              QRegularExpression::MultilineOption);
-    return candidate.match(QString::fromLocal8Bit(apt.readAllStandardOutput())).hasMatch();
+    return setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
 }
 
 QRect XDesktop::workArea() const
