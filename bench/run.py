@@ -26,6 +26,7 @@ Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory|idle ...]
 It starts its own Xvfb, openbox, a tray (trayer, or where the release has none a
 StatusNotifierItem watcher) and xcompmgr where a display is needed.
 """
+import json
 import os
 import re
 import shutil
@@ -40,6 +41,9 @@ ARGS = sys.argv[1:]
 BUILD = os.path.abspath(next((a for a in ARGS if os.path.isdir(a)), "build"))
 WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "live", "memory"]
 HUD = os.path.join(BUILD, "brisolo-hud")
+# The HUD's feed port, as the build writes it from the program (tests/helpers/facts.cpp).
+with open(os.path.join(BUILD, "facts.json")) as facts:
+    PORT = json.load(facts)["port"]
 B = lambda name: os.path.join(BUILD, "bench", name)
 PAGE = os.sysconf("SC_PAGE_SIZE")
 
@@ -212,12 +216,12 @@ def bench_live():
     with Desktop() as d:
         hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
         bare = subprocess.Popen([B("bare_tray"), "47634", "number"], env=d.env, stderr=subprocess.DEVNULL)
-        wait_for_port(hud, 47629, "brisolo-hud")
+        wait_for_port(hud, PORT, "brisolo-hud")
         wait_for_port(bare, 47634, "bare_tray number")
         time.sleep(2)
         rows = []
         for _ in range(7):  # alternated, so both see the same machine
-            rows.append((cpu_per_update(hud.pid, 47629), cpu_per_update(bare.pid, 47634)))
+            rows.append((cpu_per_update(hud.pid, PORT), cpu_per_update(bare.pid, 47634)))
         for p in (hud, bare):
             p.terminate()
             p.wait()
@@ -239,14 +243,14 @@ def bench_memory():
         hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
         wait_for_port(bare, 47632, "bare_tray")
         wait_for_port(text, 47633, "bare_tray text")
-        wait_for_port(hud, 47629, "brisolo-hud")
+        wait_for_port(hud, PORT, "brisolo-hud")
         time.sleep(5)
         bare_idle, text_idle, hud_idle = rss_mib(bare.pid), rss_mib(text.pid), rss_mib(hud.pid)
         cpu0, t0 = cpu_seconds(hud.pid), time.monotonic()
         time.sleep(30)
         idle_cpu = (cpu_seconds(hud.pid) - cpu0) / (time.monotonic() - t0)
         rides = [subprocess.Popen([B("flood"), str(port), "30", "1"], stdout=subprocess.DEVNULL)
-                 for port in (47629, 47632, 47633)]
+                 for port in (PORT, 47632, 47633)]
         samples = {hud.pid: [], bare.pid: [], text.pid: []}
         while any(r.poll() is None for r in rides):
             time.sleep(1)
@@ -255,7 +259,7 @@ def bench_memory():
         if any(r.returncode for r in rides):
             sys.exit("a 1 Hz ride could not be sent")
         warm = rss_mib(hud.pid)
-        subprocess.run([B("flood"), "47629", "100000"], stdout=subprocess.DEVNULL, check=True)
+        subprocess.run([B("flood"), str(PORT), "100000"], stdout=subprocess.DEVNULL, check=True)
         time.sleep(2)
         after = rss_mib(hud.pid)
         ride_rss, bare_rss, text_rss = (max(samples[p.pid]) for p in (hud, bare, text))
@@ -273,7 +277,7 @@ def bench_memory():
 def bench_idle():
     with Desktop(compositor=False) as d:
         hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
-        wait_for_port(hud, 47629, "brisolo-hud")
+        wait_for_port(hud, PORT, "brisolo-hud")
         time.sleep(5)  # past start-up
         before = context_switches(hud.pid)
         time.sleep(60)
@@ -291,9 +295,9 @@ def ride_instructions(env, updates):
     hud = subprocess.Popen(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--trace-children=yes",
                             f"--cachegrind-out-file={out}/cg.%p", HUD],
                            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "log"), "w"))
-    wait_for_port(hud, 47629, "brisolo-hud under valgrind", timeout=180)
+    wait_for_port(hud, PORT, "brisolo-hud under valgrind", timeout=180)
     time.sleep(3)
-    subprocess.run([B("flood"), "47629", str(updates), "5"], stdout=subprocess.DEVNULL, check=True)
+    subprocess.run([B("flood"), str(PORT), str(updates), "5"], stdout=subprocess.DEVNULL, check=True)
     time.sleep(3)  # the last paint
     hud.terminate()
     hud.wait()

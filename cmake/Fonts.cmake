@@ -1,8 +1,15 @@
 # Embeds the two faces every machine must draw with. A missing font is a build
 # error, never a silent fallback: the HUD has to look the same everywhere.
 set(BRISOLO_INTER_DIR /usr/share/fonts/opentype/inter CACHE PATH "Where fonts-inter puts Inter")
-set(BRISOLO_NUNITO_DIR ${CMAKE_SOURCE_DIR}/.deps/node_modules/@expo-google-fonts/nunito
-    CACHE PATH "Where scripts/setup.sh puts Nunito")
+# Where scripts/setup.sh puts Nunito: the line its list of packages names it on.
+set(_packages ${CMAKE_SOURCE_DIR}/scripts/packages.sh)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_packages})
+file(STRINGS ${_packages} _nunito_line REGEX "^nunito=[^ ]+$")
+string(REGEX REPLACE "^nunito=" "" _nunito_folder "${_nunito_line}")
+if(NOT _nunito_folder)
+  message(FATAL_ERROR "${_packages} names no folder for Nunito on a line of its own (nunito=FOLDER).")
+endif()
+set(BRISOLO_NUNITO_DIR ${CMAKE_SOURCE_DIR}/${_nunito_folder} CACHE PATH "Where scripts/setup.sh puts Nunito")
 
 set(_inter Inter-Medium.otf Inter-SemiBold.otf Inter-Bold.otf Inter-ExtraBold.otf)
 set(_nunito 500Medium/Nunito_500Medium.ttf 600SemiBold/Nunito_600SemiBold.ttf

@@ -5,57 +5,17 @@
 #   scripts/setup.sh [--tests] --print-packages
 #                              installs nothing: prints, one a line, the packages it would
 #                              install on a machine of this release that has none of them
+#   scripts/setup.sh --offered PACKAGE
+#                              installs nothing: prints the version of PACKAGE this release's
+#                              package lists offer; status 1 when they offer none
 # Idempotent and quiet when all is present. Works as root or through sudo.
 # Each step it takes says one line; a step that fails ends with one line on
 # standard error naming the cause and the way out, and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building and running the programs (and npm, below): all a rider's machine gets.
-run_packages=(
-  build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
-  # the card's own Wayland connection: the client library, wayland-scanner and the protocols' descriptions
-  libwayland-dev wayland-protocols
-  # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
-  qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
-)
-# What the tests add.
-test_packages=(
-  # a real X server, window managers, tray and compositor, an independent client
-  xvfb xauth openbox icewm xcompmgr feh xdotool wmctrl x11-utils imagemagick xterm
-  # the window managers the HUD is checked under, and the session bus three of them need
-  fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
-  python3 python3-websockets
-  # the card on Wayland compositors' overlay layer: headless sway and KWin with XWayland, their
-  # screenshots, a native full-screen window (GTK) and xhost to let the tests into sway's XWayland
-  sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils
-  # the desktop's portal for the key that shows or hides the card: KDE's backend under KWin, and
-  # the wlroots one, which offers no shortcuts, under sway
-  xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-wlr
-  # a bar riders use on wlroots compositors, whose tray shows the status item and its menu
-  waybar
-  # the package and the distribution's own checks of it; unshare for the offline first run and
-  # ip for the loopback of the network the tests get in another release's tree
-  dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2
-  # the other Debian releases the tests run on, each in a tree made from the archive
-  mmdebstrap
-  # sanitizers and fuzzing (the name without a version is the release's own clang's runtime)
-  clang libclang-rt-dev
-  # the README's browser snippet, run in a real browser, headless
-  chromium
-)
-# What the tests use where the release has it; without it they use what it has
-# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus;
-# labwc, the compositor the bar's tray is also checked under: that row is skipped).
-test_packages_where_offered=(trayer labwc)
-# The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
-# where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
-# windows natively at fractional scales; on older ones the test is skipped.
-test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon)
-# Plasma's own panel under KWin, where the release's Plasma is 6 or newer: the
-# shell, the activity manager it will not start without, and kded, whose module
-# is the tray's StatusNotifierItem watcher.
-test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
+# The packages, by who needs them: one list that other scripts and the tests read too.
+. scripts/packages.sh
 
 fail() {
   echo "setup: $*" >&2
@@ -71,37 +31,49 @@ cause() {
   printf '%s' "$line" | sed -E "s/^$3//"
 }
 
-# offered PACKAGE: whether this release's package lists have a version of it to install.
-# The answer is read whole before it is searched: a reader that stops at its
-# first match (grep -q) would end apt-cache by SIGPIPE while it still writes,
-# and under pipefail that reads as "not offered".
-offered() {
+# candidate PACKAGE: prints the version this release's package lists would
+# install; status 1 when they have none. The answer is read whole before it is
+# searched: a reader that stops at its first match (grep -q) would end
+# apt-cache by SIGPIPE while it still writes, and under pipefail that reads as
+# "not offered".
+candidate() {
   local policy
   policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
-  grep -q '^ *Candidate: [^(]' <<<"$policy"
+  sed -n 's/^ *Candidate: \([^(].*\)/\1/p' <<<"$policy" | grep .
+}
+
+# offered PACKAGE: whether this release's package lists have a version of it to install.
+offered() {
+  candidate "$1" >/dev/null
 }
 
 # gnome_48_offered: whether this release's package lists offer mutter 48 or newer.
 gnome_48_offered() {
   local version
-  version=$(apt-cache policy mutter 2>/dev/null | sed -n 's/^ *Candidate: \([^(].*\)/\1/p')
-  [ -n "$version" ] && dpkg --compare-versions "$version" ge 48
+  version=$(candidate mutter) && dpkg --compare-versions "$version" ge 48
 }
 
 # plasma_6_offered: whether this release's package lists offer Plasma 6 or newer.
 plasma_6_offered() {
   local version
-  version=$(apt-cache policy plasma-workspace 2>/dev/null | sed -n 's/^ *Candidate: \([^(].*\)/\1/p')
-  [ -n "$version" ] && dpkg --compare-versions "$version" ge 4:6
+  version=$(candidate plasma-workspace) && dpkg --compare-versions "$version" ge 4:6
 }
 
 tests=false print=false
-for arg; do
-  case "$arg" in
+while (($#)); do
+  case "$1" in
     --tests) tests=true ;;
     --print-packages) print=true ;;
-    *) fail "unknown argument '$arg': give none for what building and running needs, --tests for the tests' packages too, and --print-packages to list them instead" ;;
+    # For the tests, which use a package where the release has it: installs
+    # nothing, prints the version offered, status 1 when there is none.
+    --offered)
+      (($# == 2)) || fail "--offered takes one package, and nothing after it"
+      candidate "$2" || exit 1
+      exit 0
+      ;;
+    *) fail "unknown argument '$1': give none for what building and running needs, --tests for the tests' packages too, and --print-packages to list them instead" ;;
   esac
+  shift
 done
 optional=() gnome=() plasma=()
 packages=("${run_packages[@]}")
@@ -114,8 +86,7 @@ if $tests; then
   packages+=("${plasma[@]}")
 fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
-nunito=.deps/node_modules/@expo-google-fonts/nunito
-font=$nunito/800ExtraBold/Nunito_800ExtraBold.ttf
+font=$nunito_font
 # npm may come from the distribution or be preinstalled with its own Node.js;
 # once the font is here only the tests need it (the first run without a network).
 if ! command -v npm >/dev/null 2>&1 && { [ ! -f "$font" ] || $tests; }; then
@@ -134,12 +105,15 @@ fi
 
 # One query for all of them: this runs before every build.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" "${optional[@]}" 2>/dev/null || true)
+is_installed() {
+  grep -qx "$1 install ok installed" <<<"$installed"
+}
 missing=() optional_missing=()
 for p in "${packages[@]}"; do
-  grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+  is_installed "$p" || missing+=("$p")
 done
 for p in "${optional[@]}"; do
-  grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || optional_missing+=("$p")
+  is_installed "$p" || ! offered "$p" || optional_missing+=("$p")
 done
 
 if ((${#missing[@]} + ${#optional_missing[@]})); then
@@ -157,16 +131,16 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   apt update -qq || true
   # Asked again with fresh lists: a release may offer what the old lists did not.
   for p in "${optional[@]}"; do
-    grep -qx "$p install ok installed" <<<"$installed" || ! offered "$p" || missing+=("$p")
+    is_installed "$p" || ! offered "$p" || missing+=("$p")
   done
   if $tests && ((${#gnome[@]} == 0)) && gnome_48_offered; then
     for p in "${test_packages_from_gnome_48[@]}"; do
-      grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+      is_installed "$p" || missing+=("$p")
     done
   fi
   if $tests && ((${#plasma[@]} == 0)) && plasma_6_offered; then
     for p in "${test_packages_from_plasma_6[@]}"; do
-      grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+      is_installed "$p" || missing+=("$p")
     done
   fi
   echo "setup: installing packages: ${missing[*]}"
@@ -196,7 +170,7 @@ npm_fetch() {
   rm -f "$log"
 }
 
-[ -f "$font" ] || npm_fetch .deps "the Nunito font" "the build needs" @expo-google-fonts/nunito@0.4.2
+[ -f "$font" ] || npm_fetch .deps "the Nunito font" "the build needs" "${nunito#.deps/node_modules/}@0.4.2"
 
 # The tests' Node.js feed client uses ws; only the tests fetch it, at this version.
 ws_version=8.23.3

@@ -28,7 +28,8 @@ case "$release" in
 esac
 [ "$(id -u)" -eq 0 ] || fail "run as root: the tree is entered with its own mounts"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is missing (scripts/setup.sh --tests installs it)"
-[ -f .deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf ] ||
+. scripts/packages.sh
+[ -f "$nunito_font" ] ||
   fail "the Nunito font is not fetched yet: run scripts/setup.sh first"
 
 trees=${BRISOLO_TREES:-/var/cache/brisolo-hud/trees}
@@ -65,7 +66,7 @@ mkdir -p "$tree$src"
 find "$tree$src" -mindepth 1 -maxdepth 1 ! -name 'build-*' -exec rm -rf {} +
 {
   git ls-files -z --cached --others --exclude-standard
-  find .deps/node_modules/@expo-google-fonts/nunito -type f -print0
+  find "$nunito" -type f -print0
   # The tests' ws where setup fetched it here: plain JavaScript, the same on
   # every release, so the tree's setup need not fetch it on every run.
   [ ! -d .deps/tests ] || find .deps/tests -type f ! -name npm.log -print0

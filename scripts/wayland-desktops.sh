@@ -9,7 +9,8 @@
 #   BRISOLO_NO_INSTALL=1 scripts/wayland-desktops.sh   skip the package installation
 #
 # Run as root on Debian 12 or 13, after building brisolo-hud and brisolo-sim into build/
-# (or $BRISOLO_BUILD_DIR). It installs the compositors it needs and starts each one
+# (or $BRISOLO_BUILD_DIR). It installs the tests' packages (scripts/setup.sh --tests) and
+# GNOME Shell, and starts each compositor
 # headless at 1280x800 (GNOME's row, at 1, 2 and 1.5 and with the card's sharpness,
 # is also a test in CI where GNOME is 48 or newer: tests/desktop/gnome_card.py).
 # The HUD starts as in a Wayland session (WAYLAND_DISPLAY set, QT_QPA_PLATFORM unset),
@@ -29,12 +30,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 if [ -z "${BRISOLO_NO_INSTALL:-}" ]; then
+  # The compositors, XWayland and the tools each row uses are the tests' own.
+  scripts/setup.sh --tests
+  # GNOME Shell's row runs where the tests skip it too (GNOME older than 48).
+  . scripts/packages.sh
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends \
-    sway kwin-wayland gnome-shell gnome-settings-daemon xwayland grim libgl1-mesa-dri gir1.2-gtk-3.0 \
-    xvfb xterm xdotool wmctrl x11-utils x11-xserver-utils imagemagick \
-    dbus python3 python3-gi util-linux >/dev/null
+  apt-get install -y -qq --no-install-recommends "${test_packages_from_gnome_48[@]}" >/dev/null
 fi
 
 # Debian's own python3, which has the GObject bindings for the D-Bus calls.

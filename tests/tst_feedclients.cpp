@@ -4,6 +4,7 @@
 // served on 127.0.0.1; and Node.js with npm's ws, in text frames and in binary
 // ones. The card on screen must be the toolkit's drawing of what each one
 // sent, so a wrong, stale or missing number fails.
+#include "TestEnv.h"
 #include "TestTools.h"
 #include "XDesktop.h"
 #include "Warnings.h"
@@ -314,7 +315,7 @@ void TestFeedClients::nodeWsTextAndBinary()
     env.insert(QStringLiteral("NODE_PATH"), kWsModules);
     node.setProcessEnvironment(env);
     node.start(QStringLiteral("node"), {QStringLiteral(BRISOLO_SOURCE_DIR "/tests/clients/ws_client.js"),
-                                        QStringLiteral("ws://127.0.0.1:47629/")});
+                                        testenv::feedUrl().toString()});
     QVERIFY2(node.waitForStarted(10000), qPrintable(node.errorString()));
     QByteArray said;
     QVERIFY2(QTest::qWaitFor(

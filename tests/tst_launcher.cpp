@@ -114,7 +114,7 @@ Run TestLauncher::launch(const QString& action) const
 bool TestLauncher::ride()
 {
     feed_ = std::make_unique<QWebSocket>();
-    feed_->open(QUrl(QStringLiteral("ws://127.0.0.1:47629/")));
+    feed_->open(testenv::feedUrl());
     if (!QTest::qWaitFor([this] { return feed_->state() == QAbstractSocket::ConnectedState; }, 5000))
         return false;
     ticks_ = std::make_unique<QTimer>();

@@ -259,7 +259,7 @@ void TestModel::failedWriteIsReported()
     QFile file(blocker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString path = blocker + QStringLiteral("/brisolo-hud/settings.json");
+    const QString path = testenv::settingsFileIn(blocker);
     SettingsStore store(path);
 
     StderrCapture err;

@@ -103,7 +103,7 @@ void TestSettingsCrash::killedWriterLeavesWholeFile()
     constexpr int kRounds = 30;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("brisolo-hud/settings.json"));
+    const QString path = dir.filePath(QLatin1String(SettingsStore::kFileInConfig));
     bool existed = false;
     bool complete = false;
 

@@ -221,7 +221,9 @@ void TestSim::options_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("german");
 
-    QTest::newRow("defaults") << QStringList{} << "" << 1.0 << 1.0 << -1.0 << false << 47629 << false;
+    // By default it rides to the HUD.
+    QTest::newRow("defaults") << QStringList{} << "" << 1.0 << 1.0 << -1.0 << false << int(brisolo::Server::kPort)
+                              << false;
     QTest::newRow("all set") << QStringList{"--rate", "4", "--speed", "30", "--duration", "600", "--once",
                                             "--port", "5000", "--labels", "de"}
                              << "" << 4.0 << 30.0 << 600.0 << true << 5000 << true;

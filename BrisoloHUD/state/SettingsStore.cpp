@@ -84,7 +84,7 @@ Result<void> SettingsStore::moveAsideUnreadable()
     return Done{};
 }
 
-QString SettingsStore::defaultPath() { return configHome() + QStringLiteral("/brisolo-hud/settings.json"); }
+QString SettingsStore::defaultPath() { return configHome() + u'/' + QLatin1String(kFileInConfig); }
 
 Result<void> SettingsStore::write()
 {

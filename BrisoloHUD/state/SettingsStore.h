@@ -29,6 +29,8 @@ public:
     // A store holding what `json` says, as if read from `path`.
     static SettingsStore fromJson(const QByteArray& json, QString path = {});
 
+    // The file's place under the config folder; the tests put theirs there too.
+    static constexpr char kFileInConfig[] = "brisolo-hud/settings.json";
     static QString defaultPath();
     const QString& path() const { return path_; }
 

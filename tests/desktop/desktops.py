@@ -35,6 +35,20 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 BUILD = os.path.abspath(os.environ.get("BRISOLO_BUILD_DIR", os.path.join(ROOT, "build")))
 SHOTS = os.path.join(BUILD, "wayland-desktops")
 PORT_LOCK = "/tmp/brisolo-port.lock"
+
+
+def fact(name):
+    """One of the program's facts, as the build writes them from its own
+    constants (tests/helpers/facts.cpp): "port", the feed's; "settings", where
+    the settings file is under the config folder."""
+    with open(os.path.join(BUILD, "facts.json")) as f:
+        return json.load(f)[name]
+
+
+def settings_file(config):
+    """The HUD's settings file under the config folder `config`."""
+    return os.path.join(config, fact("settings"))
+
 WIDTH, HEIGHT = 1280, 800
 # sway will not run as root.
 USER = "nobody"
@@ -1131,7 +1145,7 @@ def port_free():
     s = socket.socket()
     try:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.bind(("127.0.0.1", 47629))
+        s.bind(("127.0.0.1", fact("port")))
         return True
     except OSError:
         return False
@@ -1204,7 +1218,7 @@ def check(comp, work):
             notes.append("waited %d s for the port lock" % waited)
         try:
             if not wait_for(port_free, 30):
-                notes.append("port 47629 stayed busy")
+                notes.append("port %d stayed busy" % fact("port"))
                 return row
             # These rows are about the X11 window through XWayland; GNOME Shell,
             # with no overlay layer, must choose it by itself.
@@ -1395,6 +1409,9 @@ def main(argv):
         if not os.access(os.path.join(BUILD, program), os.X_OK):
             log("%s/%s is missing: build it first" % (BUILD, program))
             return 1
+    if not os.path.exists(os.path.join(BUILD, "facts.json")):
+        log("%s/facts.json is missing: build the tests too" % BUILD)
+        return 1
     os.makedirs(SHOTS, exist_ok=True)
     rows = []
     started = time.monotonic()

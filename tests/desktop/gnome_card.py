@@ -40,9 +40,10 @@ MOST_RMSE = 0.012
 
 
 def offered_version():
-    """The major version of GNOME Shell this release's package lists offer."""
-    out = subprocess.run(["apt-cache", "policy", "gnome-shell"], capture_output=True, text=True).stdout
-    m = re.search(r"Candidate:\s*(?:\d+:)?(\d+)\.", out)
+    """The major version of GNOME Shell this release's package lists offer, as setup reads them."""
+    out = subprocess.run([os.path.join(d.ROOT, "scripts", "setup.sh"), "--offered", "gnome-shell"],
+                         capture_output=True, text=True).stdout
+    m = re.match(r"(?:\d+:)?(\d+)\.", out)
     return int(m.group(1)) if m else None
 
 
@@ -88,7 +89,7 @@ def crisp(comp, build, work):
 
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not d.wait_for(d.port_free, 30):
-            return failures + ["port 47629 stayed busy"], notes
+            return failures + ["port %d stayed busy" % d.fact("port")], notes
         lc.start_hud(desk, build, work, home)
         feed.start()
         if not d.wait_for(desk.hud_panel, 15):

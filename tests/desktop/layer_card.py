@@ -65,7 +65,7 @@ class Feed(threading.Thread):
     async def ride(self):
         while not self.stop.is_set():
             try:
-                async with websockets.connect("ws://127.0.0.1:47629/", open_timeout=2) as ws:
+                async with websockets.connect("ws://127.0.0.1:%d/" % d.fact("port"), open_timeout=2) as ws:
                     while not self.stop.is_set():
                         await ws.send(json.dumps(UPDATE))
                         await asyncio.sleep(0.5)
@@ -123,7 +123,7 @@ def checkbox_row(path, frame, scale):
 
 def stored_origin(home):
     try:
-        with open(os.path.join(home, ".config", "brisolo-hud", "settings.json")) as f:
+        with open(d.settings_file(os.path.join(home, ".config"))) as f:
             return json.load(f)
     except (OSError, ValueError):
         return {}
@@ -153,8 +153,9 @@ def card_over_white(comp, desk, name, card, scale, where):
 def hud_home(work):
     """A home for the HUD whose settings place the card's corner at ORIGIN."""
     home = os.path.join(work, "home")
-    os.makedirs(os.path.join(home, ".config", "brisolo-hud"))
-    with open(os.path.join(home, ".config", "brisolo-hud", "settings.json"), "w") as f:
+    settings = d.settings_file(os.path.join(home, ".config"))
+    os.makedirs(os.path.dirname(settings))
+    with open(settings, "w") as f:
         json.dump({"origin": "{%d, %d}" % ORIGIN}, f)
     return home
 

@@ -43,7 +43,7 @@ CARRIES_ON = "; the HUD goes on as an X11 window, keeping its place and lock"
 
 def hud_home(work, locked):
     home = lc.hud_home(work)
-    with open(os.path.join(home, ".config", "brisolo-hud", "settings.json"), "w") as f:
+    with open(d.settings_file(os.path.join(home, ".config")), "w") as f:
         json.dump({"origin": "{%d, %d}" % lc.ORIGIN, "locked": locked}, f)
     return home
 

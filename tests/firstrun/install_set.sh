@@ -21,9 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The candidate version of a package in this release's lists, empty if none.
 candidate() {
-  local policy
-  policy=$(apt-cache policy "$1" 2>/dev/null) || return 0
-  sed -n 's/^ *Candidate: \([^(].*\)/\1/p' <<<"$policy"
+  "$src/scripts/setup.sh" --offered "$1" || true
 }
 
 # The same answer every time: setup asks apt-cache what the release offers, and

@@ -20,6 +20,9 @@ for tool in unshare npm; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh --tests installs it)"; exit 1; }
 done
 
+# Where setup looks for the font.
+. "$src/scripts/packages.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -52,9 +55,9 @@ check user-registry "https://npm.brisolo.invalid/"
 # The tests' own fetch, on a machine that has the tests' packages (as CI's has
 # here) and the font.
 tree=$work/tests
-mkdir -p "$tree/home" "$tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold"
+mkdir -p "$tree/home" "$(dirname "$tree/$nunito_font")"
 cp -r "$src/scripts" "$tree/"
-: >"$tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf"
+: >"$tree/$nunito_font"
 env=(HOME="$tree/home" npm_config_cache="$tree/home/.npm")
 registry=$(env "${env[@]}" npm config get registry)
 status=0

@@ -16,14 +16,12 @@ fail() {
   failed=1
 }
 
-# What a rider's machine must get, and what only the tests may bring.
-run_set=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-websockets-dev qt6-qpa-plugins
-  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev libwayland-dev wayland-protocols fonts-inter
-  fonts-noto-color-emoji)
-test_only=(xvfb xauth openbox icewm fluxbox xfwm4 i3-wm mutter kwin-x11 trayer xcompmgr feh
-  xdotool wmctrl x11-utils imagemagick xterm dbus python3 python3-websockets sway kwin-wayland xwayland
-  grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils dpkg-dev file
-  appstream desktop-file-utils lintian man-db util-linux iproute2 mmdebstrap clang libclang-rt-dev chromium)
+# What a rider's machine must get, and what only the tests may bring: setup's
+# own lists, and the font where setup puts it.
+. "$src/scripts/packages.sh"
+run_set=("${run_packages[@]}")
+test_only=("${test_packages[@]}" "${test_packages_where_offered[@]}")
+lacking=("${test_packages_where_offered[@]}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -117,7 +115,7 @@ fresh() {
   cp -r "$src/scripts" "$work/tree/"
   # test.sh starts the other release's tree beside its build: not here.
   printf '#!/usr/bin/env bash\necho "test-on $*" >>"$PACKAGE_SETS_STATE/test-on.log"\n' >"$work/tree/scripts/test-on.sh"
-  local font=$work/tree/.deps/node_modules/@expo-google-fonts/nunito/800ExtraBold/Nunito_800ExtraBold.ttf
+  local font=$work/tree/$nunito_font
   mkdir -p "$(dirname "$font")"
   : >"$font"
 }
@@ -186,15 +184,21 @@ run "test.sh, fresh" test.sh
 asks "test.sh, fresh" yes "${run_set[@]}" "${test_only[@]}"
 fetches_ws "test.sh, fresh"
 
-# A release without trayer (Debian unstable).
+# What it says it would install is what it installs: the tests' tools are
+# checked against that list (install_set.sh). The stand-in npm is there.
+printed=$(PATH="$bin:$PATH" "$work/tree/scripts/setup.sh" --tests --print-packages | grep -vx npm | sort)
+[ "$printed" = "$(sort <<<"$asked")" ] ||
+  fail "test.sh, fresh: --print-packages differs from what it installed: $(diff <(echo "$printed") <(sort <<<"$asked") | grep '^[<>]' | tr '\n' ' ')"
+
+# A release without what the tests use where offered (Debian unstable has no trayer).
 fresh
-echo trayer >"$PACKAGE_SETS_STATE/lacking"
-run "test.sh, fresh, no trayer" test.sh
-without_trayer=()
-for p in "${test_only[@]}"; do [ "$p" = trayer ] || without_trayer+=("$p"); done
-asks "test.sh, fresh, no trayer" yes "${run_set[@]}" "${without_trayer[@]}"
-asks "test.sh, fresh, no trayer" no trayer
-run "test.sh again, no trayer" test.sh
-quiet "test.sh again, no trayer"
+printf '%s\n' "${lacking[@]}" >"$PACKAGE_SETS_STATE/lacking"
+run "test.sh, fresh, without ${lacking[*]}" test.sh
+offered_only=()
+for p in "${test_only[@]}"; do [[ " ${lacking[*]} " == *" $p "* ]] || offered_only+=("$p"); done
+asks "test.sh, fresh, without ${lacking[*]}" yes "${run_set[@]}" "${offered_only[@]}"
+asks "test.sh, fresh, without ${lacking[*]}" no "${lacking[@]}"
+run "test.sh again, without ${lacking[*]}" test.sh
+quiet "test.sh again, without ${lacking[*]}"
 
 exit "$failed"

@@ -1,5 +1,7 @@
 #include "RideFeed.h"
 
+#include "TestEnv.h"
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,7 +9,7 @@
 
 bool RideFeed::open()
 {
-    ws_.open(QUrl(QStringLiteral("ws://127.0.0.1:47629/")));
+    ws_.open(testenv::feedUrl());
     QElapsedTimer t;
     t.start();
     while (ws_.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)

@@ -2,13 +2,25 @@
 // private settings folder so no test ever touches the user's own settings.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace testenv {
 
 // Path of the built brisolo-hud program.
 QString hudBinary();
+
+// The feed's port and address, as the program has them.
+quint16 feedPort();
+QUrl feedUrl();
+
+// The settings file under a config folder, where the program looks for it;
+// written (its folder made) and read whole, empty when there is none.
+QString settingsFileIn(const QString& configFolder);
+void writeSettingsIn(const QString& configFolder, const QByteArray& json);
+QByteArray readSettingsIn(const QString& configFolder);
 
 // Points XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives.
 class ConfigHome {

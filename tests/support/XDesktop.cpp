@@ -7,15 +7,12 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QColor>
 #include <QImage>
 
 namespace {
-
-constexpr quint16 kFeedPort = 47629;
 
 // Whether a program listens on the feed's port, read from the kernel's table:
 // a probe that listened there itself would, for that moment, keep the HUD
@@ -26,7 +23,7 @@ bool portListened()
     if (!table.open(QIODevice::ReadOnly))
         return false;
     // "  0: 0100007F:BA0D 00000000:0000 0A ...": local address, remote, state (0A is LISTEN).
-    const QString port = QStringLiteral(":%1").arg(kFeedPort, 4, 16, QLatin1Char('0')).toUpper();
+    const QString port = QStringLiteral(":%1").arg(testenv::feedPort(), 4, 16, QLatin1Char('0')).toUpper();
     // Read whole: the kernel's tables report no size, so atEnd() is true at once.
     const QList<QByteArray> lines = table.readAll().split('\n');
     for (const QByteArray& line : lines) {
@@ -134,21 +131,11 @@ XDesktop::~XDesktop()
     }
 }
 
-QString XDesktop::settingsFile() const { return config_ + QStringLiteral("/brisolo-hud/settings.json"); }
+QString XDesktop::settingsFile() const { return testenv::settingsFileIn(config_); }
 
-void XDesktop::writeSettings(const QByteArray& json) const
-{
-    QDir().mkpath(config_ + QStringLiteral("/brisolo-hud"));
-    QFile f(settingsFile());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(json);
-}
+void XDesktop::writeSettings(const QByteArray& json) const { testenv::writeSettingsIn(config_, json); }
 
-QByteArray XDesktop::readSettings() const
-{
-    QFile f(settingsFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray XDesktop::readSettings() const { return testenv::readSettingsIn(config_); }
 
 QString XDesktop::run(const QString& program, const QStringList& args, int* exitCode) const
 {
@@ -180,7 +167,7 @@ QProcess* XDesktop::spawn(const QString& program, const QStringList& args, const
 QProcess* XDesktop::startHud(const QStringList& args)
 {
     // Another test on this machine may hold the feed port for a moment.
-    const QString port = QString::number(kFeedPort);
+    const QString port = QString::number(testenv::feedPort());
     if (!waitFor([] { return !portListened(); }, 30000)) {
         error_ = QStringLiteral("another program kept listening on port %1").arg(port);
         return nullptr;
@@ -255,15 +242,15 @@ bool XDesktop::trayItemUp() const
 
 bool XDesktop::releaseOffers(const QString& package)
 {
-    QProcess apt;
-    apt.start(QStringLiteral("apt-cache"), {QStringLiteral("policy"), package});
-    if (!apt.waitForFinished(30000)) {
-        apt.kill();
-        apt.waitForFinished(2000);
+    // Asked as setup asks it before it installs.
+    QProcess setup;
+    setup.start(QStringLiteral(BRISOLO_SOURCE_DIR "/scripts/setup.sh"), {QStringLiteral("--offered"), package});
+    if (!setup.waitForFinished(30000)) {
+        setup.kill();
+        setup.waitForFinished(2000);
+        return false;
     }
-    static const QRegularExpression candidate(QStringLiteral(R"(^\s*Candidate: [^(])"),
-                                              QRegularExpression::MultilineOption);
-    return candidate.match(QString::fromLocal8Bit(apt.readAllStandardOutput())).hasMatch();
+    return setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
 }
 
 QRect XDesktop::workArea() const

@@ -37,8 +37,10 @@ std::optional<SimOptions> parseSimOptions(const QStringList& arguments, QString*
                                       QStringLiteral("Play this many seconds of the ride, then end (default: all)."),
                                       QStringLiteral("seconds"));
     const QCommandLineOption once(QStringLiteral("once"), QStringLiteral("Send one update, then end."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("HUD port on 127.0.0.1 (default 47629)."),
-                                  QStringLiteral("port"), QStringLiteral("47629"));
+    const QString hudPort = QString::number(SimOptions().port);
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("HUD port on 127.0.0.1 (default %1).").arg(hudPort),
+                                  QStringLiteral("port"), hudPort);
     const QCommandLineOption labels(QStringLiteral("labels"),
                                     QStringLiteral("Language of the captions and numbers: en or de (default en)."),
                                     QStringLiteral("lang"), QStringLiteral("en"));

@@ -3,6 +3,8 @@
 
 #include "RideScript.h"
 
+#include "feed/Server.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct SimOptions {
     double start = 0;      // ride second to begin at
     double duration = -1;  // ride seconds to play; below 0: to the end
     bool once = false;     // send one update, then end
-    quint16 port = 47629;
+    quint16 port = brisolo::Server::kPort; // the HUD's
     RideScript::Language language = RideScript::Language::English;
 };
 
