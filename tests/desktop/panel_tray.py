@@ -504,7 +504,7 @@ def check(host, work, build):
             pointer.button(False)
         finally:
             pointer.wire.sock.close()
-        settings = os.path.join(config_home, "brisolo-hud", "settings.json")
+        settings = d.settings_file(config_home)
         if not d.wait_for(lambda: settings_locked(settings), 10):
             fail("settings.json does not say \"locked\": true after \"Lock in place\" in the tray's menu (%s)"
                  % (open(settings).read().strip() if os.path.exists(settings) else "no file"))
