@@ -7,8 +7,9 @@ through KWin's fake input; the desktop gives it the suggested Super+Shift+H
 (where one gave no key, it would be set in the desktop's shortcut settings as
 a rider does, through the interface System Settings uses); a key press
 through the fake input hides the card and a second shows it; after a restart
-the HUD binds again without asking, and the key still works. Under headless sway, whose
-session has no such portal, the HUD starts, asks nothing and logs nothing.
+the HUD binds again without asking, and the key still works. Under headless
+sway, whose session has no such portal, the HUD starts, asks nothing and logs
+nothing. (GNOME's portal: gnome_card.py's key row.)
 
   portal_shortcut.py BUILD_DIR [kwin sway]
 
@@ -70,12 +71,12 @@ class FakeKeyboard:
         self.wire.sock.close()
 
 
-def hud_env(desk, home, runtime):
+def hud_env(desk, home, runtime, desktop="KDE"):
     env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime)
     env.pop("BRISOLO_HUD_CARD", None)
     env.pop("XDG_CONFIG_HOME", None)
-    # What a Plasma session sets; xdg-desktop-portal picks its backend by it.
-    env["XDG_CURRENT_DESKTOP"] = "KDE"
+    # What the desktop's session sets; xdg-desktop-portal picks its backend by it.
+    env["XDG_CURRENT_DESKTOP"] = desktop
     return env
 
 
@@ -113,16 +114,16 @@ def owned(comp, name):
                          "NameHasOwner", "(s)", (name,))[0]
 
 
-def in_session(pid):
+def in_session(pid, desktop="KDE"):
     """Whether the process runs with the session's environment."""
     try:
         with open("/proc/%d/environ" % pid, "rb") as f:
-            return b"XDG_CURRENT_DESKTOP=KDE" in f.read().split(b"\0")
+            return b"XDG_CURRENT_DESKTOP=" + desktop.encode() in f.read().split(b"\0")
     except OSError:
         return False
 
 
-def start_portal(comp, work, build):
+def start_portal(comp, work, build, desktop="KDE"):
     """The portal on KWin's session bus, as a Plasma session has it: the
     session's environment given to the bus for the programs it starts, then
     xdg-desktop-portal started by its name, which starts the KDE backend.
@@ -132,21 +133,25 @@ def start_portal(comp, work, build):
     can start, and is ended until the one that owns the name has the session's
     environment. Their programs draw through XWayland: the backend's Qt has no
     Wayland plugin installed here. Every call to the portal's GlobalShortcuts
-    is recorded; returns the recorder and what went wrong, if anything."""
+    and every answer of the portal's is recorded; returns the recorder and
+    what went wrong, if anything. GNOME's session (desktop "GNOME") is given
+    its portal the same way."""
     name = "org.freedesktop.portal.Desktop"
     session = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
-    session.update(XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
+    session.update(XDG_CURRENT_DESKTOP=desktop, QT_QPA_PLATFORM="xcb")
     comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                   "UpdateActivationEnvironment", "(a{ss})", (session,))
     env = dict(comp.base_env(), **comp.env)
     install_entry(comp.work, build)
     monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
-                                "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
+                                "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'",
+                                # and the portal's answers to them
+                                "type='signal',interface='org.freedesktop.portal.Request',member='Response'"],
                                env=env, stdout=open(os.path.join(work, "calls.log"), "w"), stderr=subprocess.STDOUT)
     # KWin starts the portal once at most, so the second round finds ours.
     for _ in range(2):
         early = bus_owner_pid(comp, name)
-        if early and not in_session(early):
+        if early and not in_session(early, desktop):
             os.kill(early, signal.SIGTERM)
             # Gone from the bus too, or the next start would find it still there.
             if not d.wait_for(lambda: not d.alive(early) and not owned(comp, name), 5):
@@ -157,7 +162,7 @@ def start_portal(comp, work, build):
         except Exception as e:
             return monitor, "xdg-desktop-portal did not start: %s" % e
         pid = bus_owner_pid(comp, name)
-        if pid and in_session(pid):
+        if pid and in_session(pid, desktop):
             return monitor, None
     return monitor, "the portal on the bus never had the session's environment"
 
