@@ -3,13 +3,14 @@
 the real parts: headless kwin_wayland with XWayland, xdg-desktop-portal and
 xdg-desktop-portal-kde on KWin's own session bus. The HUD binds its one
 shortcut; a dialog the desktop shows for it (KDE 6.7) is accepted with Return
-through KWin's fake input; the desktop gives it the suggested Super+Shift+H
-(where one gave no key, it would be set in the desktop's shortcut settings as
-a rider does, through the interface System Settings uses); a key press
-through the fake input hides the card and a second shows it; after a restart
-the HUD binds again without asking, and the key still works. Under headless
-sway, whose session has no such portal, the HUD starts, asks nothing and logs
-nothing. (GNOME's portal: gnome_card.py's key row.)
+through KWin's fake input once KWin made it the active window; the desktop
+gives it the suggested Super+Shift+H (where one gave no key, it would be set
+in the desktop's shortcut settings as a rider does, through the interface
+System Settings uses); a key press through the fake input hides the card and
+a second shows it; after a restart the HUD binds again without asking, and
+the key still works. Under headless sway, whose session has no such portal,
+the HUD starts, asks nothing and logs nothing. (GNOME's portal:
+gnome_card.py's key row.)
 
   portal_shortcut.py BUILD_DIR [kwin sway]
 
@@ -167,6 +168,17 @@ def start_portal(comp, work, build, desktop="KDE"):
     return monitor, "the portal on the bus never had the session's environment"
 
 
+def dialog_window(comp, desk):
+    """The window KWin made active, when it is one of KDE's portal backend
+    (its dialogs draw through XWayland here), else 0."""
+    backend = bus_owner_pid(comp, "org.freedesktop.impl.portal.desktop.kde")
+    wid = desk.active_window()
+    if not backend or not wid:
+        return 0
+    pid = desk.run(["xdotool", "getwindowpid", str(wid)]).strip()
+    return wid if pid == str(backend) else 0
+
+
 def toggle_component(comp):
     """The kglobalaccel component that holds the HUD's toggle action, or None."""
     for path in comp.bus_call(comp.bus, *KGA, "allComponents")[0]:
@@ -246,14 +258,24 @@ def kwin_row(build):
             component[0] = toggle_component(comp)
             return component[0]
         keyboard = FakeKeyboard(comp.env["WAYLAND_DISPLAY"])
-        if not d.wait_for(found, 10, 0.5):
-            # KDE from 6.4 on asks the rider in a dialog of its own, which
-            # takes the focus: the rider accepts with Return.
+        # KDE from 6.4 on asks the rider in a dialog of its own, which takes
+        # the focus: the rider accepts with Return once it is there.
+        dialog = [0]
+
+        def asked():
+            dialog[0] = dialog_window(comp, desk)
+            return dialog[0]
+        if not d.wait_for(lambda: found() or asked(), 20, 0.3):
+            lc.shot(comp, desk, "no-dialog")
+            return ["no shortcut \"%s\" reached the desktop's shortcuts, and no dialog of the desktop's portal "
+                    "asked for it (the bus's log: %s)" % (TOGGLE_ID, comp.tail())], work, notes
+        if not component[0]:
             lc.shot(comp, desk, "dialog")
             keyboard.chord(KEY_ENTER)
-            if not d.wait_for(found, 10, 0.5):
-                return ["no shortcut \"%s\" reached the desktop's shortcuts, Return given to a dialog or not "
-                        "(the bus's log: %s)" % (TOGGLE_ID, comp.tail())], work, notes
+            if not d.wait_for(found, 10, 0.3):
+                return ["the desktop's dialog (window %#x) was answered with Return, and no shortcut \"%s\" "
+                        "reached the desktop's shortcuts (the bus's log: %s)"
+                        % (dialog[0], TOGGLE_ID, comp.tail())], work, notes
             notes.append("the desktop's dialog answered with Return")
         component = component[0]
         keys = keys_of(comp, component)
