@@ -40,7 +40,9 @@ test_packages_where_offered=(trayer labwc)
 # The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
 # where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
 # windows natively at fractional scales; on older ones the test is skipped.
-test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon)
+# From 48 on GNOME's portal binds a program's global shortcut too, asking the
+# rider in a dialog of GNOME Settings' own: the key that shows or hides the card.
+test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon xdg-desktop-portal-gnome gnome-control-center)
 # Plasma's own panel under KWin, where the release's Plasma is 6 or newer: the
 # shell, the activity manager it will not start without, and kded, whose module
 # is the tray's StatusNotifierItem watcher.

@@ -597,9 +597,12 @@ class GnomeShell(Compositor):
     shot_method = "org.gnome.Shell.Screenshot D-Bus, called under the org.gnome.SettingsDaemon.MediaKeys name"
     workspace_method = "wmctrl -s 1 (dynamic workspaces: the empty second one)"
 
-    def __init__(self, work, scale=1, native_scaling=True):
+    def __init__(self, work, scale=1, native_scaling=True, introspect=False):
         super().__init__(work, scale)
         self.native_scaling = native_scaling
+        # The shell's window list on its Introspect interface, which the
+        # shell answers only for GNOME's own portals, or in its unsafe mode.
+        self.introspect = introspect
         # In a session at this scale: the output's at whole scales; with native
         # scaling the next whole one up (GNOME reduces them to the output's);
         # without, 1 (enlarged).
@@ -640,6 +643,8 @@ class GnomeShell(Compositor):
             # No banners: run as root, it shows one ("Logged in as a privileged
             # user") over the top of the screen.
             f.write("[org/gnome/desktop/notifications]\nshow-banners=false\n")
+            if self.introspect:
+                f.write("[org/gnome/shell]\nenabled-extensions=[%r]\n" % self.unsafe_extension())
         # Where nothing made it at boot (a fresh /tmp), mutter will not make
         # it: made as systemd-tmpfiles makes it.
         if not os.path.isdir("/tmp/.X11-unix"):
@@ -681,6 +686,23 @@ class GnomeShell(Compositor):
         if self.scale != 1 and not self.apply_scale():
             return False
         return self.start_settings_daemon()
+
+    def unsafe_extension(self):
+        """An extension of the tests' own that puts the shell in its unsafe
+        mode (as its Looking Glass does), so that the tests may ask for its
+        window list; its uuid."""
+        uuid = "brisolo-tests@invalid"
+        folder = os.path.join(self.work, ".local", "share", "gnome-shell", "extensions", uuid)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "metadata.json"), "w") as f:
+            json.dump({"uuid": uuid, "name": "Brisolo tests", "description": "Lets the tests list the windows",
+                       "shell-version": [str(self.version())]}, f)
+        with open(os.path.join(folder, "extension.js"), "w") as f:
+            f.write("export default class {\n"
+                    "    enable() { global.context.unsafe_mode = true; }\n"
+                    "    disable() { global.context.unsafe_mode = false; }\n"
+                    "}\n")
+        return uuid
 
     def shell_up(self):
         try:
@@ -789,6 +811,15 @@ class GnomeShell(Compositor):
 
     def switch_workspace(self, desk):
         return self.wmctrl_workspace(desk)
+
+    def windows(self):
+        """The shell's windows (with introspect): each a dict of title,
+        app-id, wm-class, has-focus, ...; None while the shell refuses."""
+        try:
+            return list(self.bus_call(self.bus, "org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                                      "org.gnome.Shell.Introspect", "GetWindows")[0].values())
+        except Exception:  # noqa: BLE001 - not in its unsafe mode yet
+            return None
 
 
 BTN_LEFT, BTN_RIGHT = 0x110, 0x111

@@ -6,9 +6,11 @@ scaling. Qt draws the card at the X root's scale, full size, and GNOME shows
 the toolkit's drawing at that scale, reduced as it reduces X11 windows (at
 1.5 the X root is at 2: ×0.75). Then, on the same desktop, the X11 checks of
 desktops.py: above a focused full-screen X11 window and a native one, on every
-workspace, the focus never taken, a drag, the menu.
+workspace, the focus never taken, a drag, the menu. The key row: the key
+that shows or hides the card, asked of GNOME's portal, answered in GNOME's
+dialog and pressed.
 
-  gnome_card.py BUILD_DIR [1 2 1.5]
+  gnome_card.py BUILD_DIR [1 2 1.5 key]
 
 Run as root. GNOME Shell 48 or newer: fractional scales need XWayland's native
 scaling, which older GNOME lacks (Debian 12 has 43); there it exits 77,
@@ -20,6 +22,7 @@ kept."""
 import fcntl
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +31,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops as d  # noqa: E402
 import layer_card as lc  # noqa: E402
+import portal_shortcut as ps  # noqa: E402
+import tools  # noqa: E402
 
 SKIP = 77
 OLDEST = 48
@@ -162,6 +167,160 @@ def row(scale, build):
         comp.stop()
 
 
+# X key syms the keys are pressed with.
+XK_SUPER_L, XK_SHIFT_L, XK_ALT_L, XK_H, XK_A = 0xffeb, 0xffe1, 0xffe9, 0x68, 0x61
+SETTINGS_APP = "org.gnome.Settings"
+# What the key's row drives besides GNOME Shell; a missing one is a failure.
+KEY_TOOLS = ("/usr/libexec/xdg-desktop-portal", "/usr/share/xdg-desktop-portal/portals/gnome.portal",
+             "/usr/libexec/gnome-control-center-global-shortcuts-provider", "dbus-monitor")
+
+
+def seat_has_keyboard(comp):
+    """Whether the shell's seat tells Wayland clients it has a keyboard."""
+    wire = d.WireClient(comp.env["WAYLAND_DISPLAY"])
+    try:
+        seat = wire.bind("wl_seat", 1)
+        caps = [struct.unpack("<I", body)[0] for obj, op, body in wire.roundtrip() if obj == seat and op == 0]
+        return bool(caps and caps[-1] & 2)  # wl_seat.capabilities: keyboard
+    finally:
+        wire.sock.close()
+
+
+class RemoteKeyboard:
+    """Keys through mutter's own remote-desktop interface: a session of it
+    presses key syms as a keyboard of the seat."""
+
+    def __init__(self, comp):
+        self.comp = comp
+        (self.path,) = comp.bus_call(comp.bus, "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                                     "org.gnome.Mutter.RemoteDesktop", "CreateSession")
+        self.call("Start")
+
+    def call(self, method, sig=None, args=None):
+        return self.comp.bus_call(self.comp.bus, "org.gnome.Mutter.RemoteDesktop", self.path,
+                                  "org.gnome.Mutter.RemoteDesktop.Session", method, sig, args)
+
+    def chord(self, *keysyms):
+        for k in keysyms:
+            self.call("NotifyKeyboardKeysym", "(ub)", (k, True))
+        for k in reversed(keysyms):
+            self.call("NotifyKeyboardKeysym", "(ub)", (k, False))
+
+    def ready(self):
+        """Whether the seat has the keyboard. Headless, it has none until the
+        session's first key: keys then reach only windows made after the seat
+        announced it (seen: a dialog already up lost its first keys)."""
+        self.chord(XK_SHIFT_L)
+        return d.wait_for(lambda: seat_has_keyboard(self.comp), 5, 0.1)
+
+    def close(self):
+        try:
+            self.call("Stop")
+        except Exception:  # noqa: BLE001 - the shell may be gone first
+            pass
+
+
+def key_row(build):
+    """The key from GNOME's portal, as a rider gets it: xdg-desktop-portal and
+    GNOME's backend on the shell's session bus, the HUD's desktop entry
+    installed. The HUD binds its shortcut; GNOME asks the rider in a dialog of
+    GNOME Settings' (its global shortcuts provider), whose Add is pressed
+    (Alt+A) once the shell lists the dialog with the keyboard; then
+    Super+Shift+H, pressed through mutter's remote desktop, hides the card
+    (its X11 window unmapped) and a second press shows it."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-gnome-key-")
+    comp = d.GnomeShell(work, 1, introspect=True)
+    feed = lc.Feed()
+    desk = keyboard = monitor = None
+    lock = open(d.PORT_LOCK, "w")
+    try:
+        if not comp.start():
+            return ["GNOME Shell did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work)
+        comp.prepare(desk)
+        if not d.wait_for(lambda: comp.windows() is not None, 20):
+            return ["GNOME Shell never listed its windows (its unsafe mode: the tests' extension)"], work, notes
+        monitor, trouble = ps.start_portal(comp, work, build, "GNOME")
+        if trouble:
+            return [trouble], work, notes
+        log = os.path.join(work, "calls.log")
+        keyboard = RemoteKeyboard(comp)
+        if not keyboard.ready():
+            return ["the seat never had a keyboard after a key of mutter's remote desktop"], work, notes
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not d.wait_for(d.port_free, 30):
+            return ["port %d stayed busy" % d.fact("port")], work, notes
+        home = lc.hud_home(work)
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        desk.spawn([os.path.join(build, "brisolo-hud")], env=ps.hud_env(desk, home, runtime, "GNOME"),
+                   log_name="hud.log")
+        feed.start()
+        if not d.wait_for(desk.hud_panel, 15):
+            return ["the HUD did not show"], work, notes
+        dialog = [None]
+
+        def asked():
+            dialog[0] = next((w for w in comp.windows() or []
+                              if (w.get("wm-class") or "").startswith(SETTINGS_APP)), None)
+            return dialog[0]
+        if not d.wait_for(asked, 30, 0.3):
+            return ["no dialog of GNOME Settings asked for the key (windows: %s)" % comp.windows()], work, notes
+        lc.shot(comp, desk, "dialog")
+        title = dialog[0].get("title")
+        if not d.wait_for(lambda: asked() and dialog[0].get("has-focus"), 10, 0.2):
+            return ["GNOME Settings' dialog \"%s\" never had the keyboard (windows: %s)"
+                    % (title, comp.windows())], work, notes
+        notes.append("GNOME Settings asked in \"%s\"" % title)
+        # Its "_Add" button, by its mnemonic.
+        keyboard.chord(XK_ALT_L, XK_A)
+
+        def bound():
+            # The portal's answer to the bind: the one that gives the trigger.
+            for message in re.split(r"\n(?=\S)", ps.read(log)):
+                m = re.match(r"signal .*member=Response\n\s+uint32 (\d+)\n", message)
+                t = re.search(r'string "trigger_description"\s+variant\s+string "([^"]*)"', message)
+                if m and t:
+                    return int(m.group(1)), t.group(1)
+            return None
+        if not d.wait_for(bound, 10, 0.2):
+            lc.shot(comp, desk, "after-add")
+            return ["Alt+A on GNOME Settings' dialog bound no key (windows: %s; calls: %s)"
+                    % (comp.windows(), ps.read(log)[-3000:])], work, notes
+        code, trigger = bound()
+        notes.append("the key GNOME gave: %s (answer %d)" % (trigger, code))
+        if asked():
+            failures.append("GNOME Settings' dialog stayed after Alt+A")
+        keyboard.chord(XK_SUPER_L, XK_SHIFT_L, XK_H)
+        if not d.wait_for(lambda: not desk.hud_panel(), 5, 0.1):
+            return failures + ["Super+Shift+H did not hide the card"], work, notes
+        keyboard.chord(XK_SUPER_L, XK_SHIFT_L, XK_H)
+        if not d.wait_for(desk.hud_panel, 5, 0.1):
+            return failures + ["Super+Shift+H a second time did not show the card"], work, notes
+        # GNOME 48's portal answers the bind that worked with 2, "other
+        # error" (in every run seen), and the HUD says what that answer means;
+        # with 0 it would say nothing.
+        expected = "" if code == 0 else "brisolo-hud: the desktop could not bind a key to show or hide the HUD"
+        said = ps.read(os.path.join(work, "hud.log")).strip()
+        if said != expected:
+            failures.append("the HUD said: %s (with the answer %d: %s)"
+                            % (said.replace("\n", " | ") or "nothing", code, expected or "nothing"))
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if keyboard:
+            keyboard.close()
+        if desk:
+            desk.close()
+        if monitor:
+            monitor.terminate()
+            monitor.wait(5)
+        comp.stop()
+        fcntl.flock(lock, fcntl.LOCK_UN)
+        lock.close()
+
+
 def main(argv):
     d.end_cleanly_on_term()
     if len(argv) < 1:
@@ -184,13 +343,23 @@ def main(argv):
     d.BUILD = build
     d.SHOTS = os.path.join(build, "wayland-desktops")
     os.makedirs(d.SHOTS, exist_ok=True)
+    rows = argv[1:] or ["1", "2", "1.5", "key"]
+    missing = tools.missing(KEY_TOOLS) if "key" in rows else ""
+    if missing:
+        print("FAIL " + missing)
+        return 1
     failed = False
-    for scale in [float(s) for s in argv[1:]] or [1, 2, 1.5]:
-        scale = int(scale) if scale == int(scale) else scale
+    for name in rows:
         t0 = time.monotonic()
-        failures, work, notes = row(scale, build)
-        seconds = time.monotonic() - t0
-        failed |= d.report_row("GNOME %d at scale %g" % (version, scale), seconds, failures, work, notes)
+        if name == "key":
+            failures, work, notes = key_row(build)
+            title = "GNOME %d: the key from the portal" % version
+        else:
+            scale = float(name)
+            scale = int(scale) if scale == int(scale) else scale
+            failures, work, notes = row(scale, build)
+            title = "GNOME %d at scale %g" % (version, scale)
+        failed |= d.report_row(title, time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0
 
 

@@ -3,12 +3,14 @@
 the real parts: headless kwin_wayland with XWayland, xdg-desktop-portal and
 xdg-desktop-portal-kde on KWin's own session bus. The HUD binds its one
 shortcut; a dialog the desktop shows for it (KDE 6.7) is accepted with Return
-through KWin's fake input; the desktop gives it the suggested Super+Shift+H
-(where one gave no key, it would be set in the desktop's shortcut settings as
-a rider does, through the interface System Settings uses); a key press
-through the fake input hides the card and a second shows it; after a restart
-the HUD binds again without asking, and the key still works. Under headless sway, whose
-session has no such portal, the HUD starts, asks nothing and logs nothing.
+through KWin's fake input once KWin made it the active window; the desktop
+gives it the suggested Super+Shift+H (where one gave no key, it would be set
+in the desktop's shortcut settings as a rider does, through the interface
+System Settings uses); a key press through the fake input hides the card and
+a second shows it; after a restart the HUD binds again without asking, and
+the key still works. Under headless sway, whose session has no such portal,
+the HUD starts, asks nothing and logs nothing. (GNOME's portal:
+gnome_card.py's key row.)
 
   portal_shortcut.py BUILD_DIR [kwin sway]
 
@@ -70,12 +72,12 @@ class FakeKeyboard:
         self.wire.sock.close()
 
 
-def hud_env(desk, home, runtime):
+def hud_env(desk, home, runtime, desktop="KDE"):
     env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime)
     env.pop("BRISOLO_HUD_CARD", None)
     env.pop("XDG_CONFIG_HOME", None)
-    # What a Plasma session sets; xdg-desktop-portal picks its backend by it.
-    env["XDG_CURRENT_DESKTOP"] = "KDE"
+    # What the desktop's session sets; xdg-desktop-portal picks its backend by it.
+    env["XDG_CURRENT_DESKTOP"] = desktop
     return env
 
 
@@ -113,16 +115,16 @@ def owned(comp, name):
                          "NameHasOwner", "(s)", (name,))[0]
 
 
-def in_session(pid):
+def in_session(pid, desktop="KDE"):
     """Whether the process runs with the session's environment."""
     try:
         with open("/proc/%d/environ" % pid, "rb") as f:
-            return b"XDG_CURRENT_DESKTOP=KDE" in f.read().split(b"\0")
+            return b"XDG_CURRENT_DESKTOP=" + desktop.encode() in f.read().split(b"\0")
     except OSError:
         return False
 
 
-def start_portal(comp, work, build):
+def start_portal(comp, work, build, desktop="KDE"):
     """The portal on KWin's session bus, as a Plasma session has it: the
     session's environment given to the bus for the programs it starts, then
     xdg-desktop-portal started by its name, which starts the KDE backend.
@@ -132,21 +134,25 @@ def start_portal(comp, work, build):
     can start, and is ended until the one that owns the name has the session's
     environment. Their programs draw through XWayland: the backend's Qt has no
     Wayland plugin installed here. Every call to the portal's GlobalShortcuts
-    is recorded; returns the recorder and what went wrong, if anything."""
+    and every answer of the portal's is recorded; returns the recorder and
+    what went wrong, if anything. GNOME's session (desktop "GNOME") is given
+    its portal the same way."""
     name = "org.freedesktop.portal.Desktop"
     session = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
-    session.update(XDG_CURRENT_DESKTOP="KDE", QT_QPA_PLATFORM="xcb")
+    session.update(XDG_CURRENT_DESKTOP=desktop, QT_QPA_PLATFORM="xcb")
     comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                   "UpdateActivationEnvironment", "(a{ss})", (session,))
     env = dict(comp.base_env(), **comp.env)
     install_entry(comp.work, build)
     monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
-                                "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'"],
+                                "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'",
+                                # and the portal's answers to them
+                                "type='signal',interface='org.freedesktop.portal.Request',member='Response'"],
                                env=env, stdout=open(os.path.join(work, "calls.log"), "w"), stderr=subprocess.STDOUT)
     # KWin starts the portal once at most, so the second round finds ours.
     for _ in range(2):
         early = bus_owner_pid(comp, name)
-        if early and not in_session(early):
+        if early and not in_session(early, desktop):
             os.kill(early, signal.SIGTERM)
             # Gone from the bus too, or the next start would find it still there.
             if not d.wait_for(lambda: not d.alive(early) and not owned(comp, name), 5):
@@ -157,9 +163,20 @@ def start_portal(comp, work, build):
         except Exception as e:
             return monitor, "xdg-desktop-portal did not start: %s" % e
         pid = bus_owner_pid(comp, name)
-        if pid and in_session(pid):
+        if pid and in_session(pid, desktop):
             return monitor, None
     return monitor, "the portal on the bus never had the session's environment"
+
+
+def dialog_window(comp, desk):
+    """The window KWin made active, when it is one of KDE's portal backend
+    (its dialogs draw through XWayland here), else 0."""
+    backend = bus_owner_pid(comp, "org.freedesktop.impl.portal.desktop.kde")
+    wid = desk.active_window()
+    if not backend or not wid:
+        return 0
+    pid = desk.run(["xdotool", "getwindowpid", str(wid)]).strip()
+    return wid if pid == str(backend) else 0
 
 
 def toggle_component(comp):
@@ -241,14 +258,24 @@ def kwin_row(build):
             component[0] = toggle_component(comp)
             return component[0]
         keyboard = FakeKeyboard(comp.env["WAYLAND_DISPLAY"])
-        if not d.wait_for(found, 10, 0.5):
-            # KDE from 6.4 on asks the rider in a dialog of its own, which
-            # takes the focus: the rider accepts with Return.
+        # KDE from 6.4 on asks the rider in a dialog of its own, which takes
+        # the focus: the rider accepts with Return once it is there.
+        dialog = [0]
+
+        def asked():
+            dialog[0] = dialog_window(comp, desk)
+            return dialog[0]
+        if not d.wait_for(lambda: found() or asked(), 20, 0.3):
+            lc.shot(comp, desk, "no-dialog")
+            return ["no shortcut \"%s\" reached the desktop's shortcuts, and no dialog of the desktop's portal "
+                    "asked for it (the bus's log: %s)" % (TOGGLE_ID, comp.tail())], work, notes
+        if not component[0]:
             lc.shot(comp, desk, "dialog")
             keyboard.chord(KEY_ENTER)
-            if not d.wait_for(found, 10, 0.5):
-                return ["no shortcut \"%s\" reached the desktop's shortcuts, Return given to a dialog or not "
-                        "(the bus's log: %s)" % (TOGGLE_ID, comp.tail())], work, notes
+            if not d.wait_for(found, 10, 0.3):
+                return ["the desktop's dialog (window %#x) was answered with Return, and no shortcut \"%s\" "
+                        "reached the desktop's shortcuts (the bus's log: %s)"
+                        % (dialog[0], TOGGLE_ID, comp.tail())], work, notes
             notes.append("the desktop's dialog answered with Return")
         component = component[0]
         keys = keys_of(comp, component)
