@@ -164,6 +164,9 @@ private slots:
                                        << true;
         QTest::newRow("bind failed") << QStringList{"--bind", "2"} << bound << QStringLiteral("could not bind a key")
                                      << true;
+        // GNOME 48: a bind that worked, answered as a failure that names the bound key.
+        QTest::newRow("bind failed, yet the key bound") << QStringList{"--bind", "2bound"} << bound << QString()
+                                                        << true;
         QTest::newRow("bind call fails") << QStringList{"--bind", "error"} << bound
                                          << QStringLiteral("the stand-in fails this call") << true;
         // Granted, yet the toggle is not among what is bound.

@@ -247,11 +247,13 @@ void GlobalShortcut::bind()
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(toggleShortcuts()) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     PortalRequest::send(bus_, call, token, [this](Answer a, const QVariantMap& results, const QString& error) {
-        const std::optional<QString> trigger = a == Answer::Granted ? toggleTrigger(boundIn(results)) : std::nullopt;
+        // GNOME 48's portal answers a bind that worked as a failure, with the
+        // key it bound in the results: the key is what says it worked.
+        const std::optional<QString> trigger = a == Answer::Refused ? std::nullopt : toggleTrigger(boundIn(results));
         if (a == Answer::Refused || (a == Answer::Granted && !trigger))
             logWarning(QStringLiteral("the desktop refused a key to show or hide the HUD; "
                                       "brisolo-hud --shortcut asks again"));
-        else if (a == Answer::Failed)
+        else if (a == Answer::Failed && !trigger)
             logWarning(QStringLiteral("the desktop could not bind a key to show or hide the HUD%1")
                            .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         trigger_ = trigger;

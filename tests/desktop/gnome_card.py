@@ -299,13 +299,11 @@ def key_row(build):
         if not d.wait_for(desk.hud_panel, 5, 0.1):
             return failures + ["Super+Shift+H a second time did not show the card"], work, notes
         # GNOME 48's portal answers the bind that worked with 2, "other
-        # error" (in every run seen), and the HUD says what that answer means;
-        # with 0 it would say nothing.
-        expected = "" if code == 0 else "brisolo-hud: the desktop could not bind a key to show or hide the HUD"
+        # error" (in every run seen), with the key in its results: the key
+        # worked, so the HUD has nothing to say, whatever the answer's code.
         said = ps.read(os.path.join(work, "hud.log")).strip()
-        if said != expected:
-            failures.append("the HUD said: %s (with the answer %d: %s)"
-                            % (said.replace("\n", " | ") or "nothing", code, expected or "nothing"))
+        if said:
+            failures.append("the HUD said: %s (with the answer %d)" % (said.replace("\n", " | "), code))
         return failures, work, notes
     finally:
         feed.stop.set()

@@ -5,7 +5,7 @@ version 1 or 2 interface, a registry that must come first. Never for the
 main path, which tests/desktop/portal_shortcut.py runs with the real portal.
 
   standin_portal.py BUS_ADDRESS [--version N (0: no GlobalShortcuts)] [--registry absent|required|refuse]
-                    [--create 0|1|2|error] [--list 0|error] [--bind 0|1|2|error|nokey]
+                    [--create 0|1|2|error] [--list 0|error] [--bind 0|1|2|2bound|error|nokey]
                     [--bound] --record FILE
 
 Prints "ready" once it owns the portal's name. Writes to FILE one line per
@@ -130,10 +130,14 @@ def main():
         elif method == "BindShortcuts":
             say("BindShortcuts " + " ".join("%s %s" % (sid, props.get("preferred_trigger", ""))
                                             for sid, props in args[1]))
-            if a.bind == "0":
+            if a.bind in ("0", "2bound"):
                 state["bound"] = True
-            answer(inv, "0" if a.bind == "nokey" else a.bind, sender, args[3]["handle_token"],
-                   {"shortcuts": GLib.Variant("a(sa{sv})", shortcut_list())})
+            results = {"shortcuts": GLib.Variant("a(sa{sv})", shortcut_list())}
+            if a.bind == "2bound":
+                # As GNOME 48's portal answers a bind that worked: "other error", the key bound in the results.
+                inv.return_value(respond(sender, args[3]["handle_token"], 2, results))
+                return
+            answer(inv, "0" if a.bind == "nokey" else a.bind, sender, args[3]["handle_token"], results)
         elif method == "ConfigureShortcuts":
             say("ConfigureShortcuts")
             inv.return_value(None)
