@@ -54,8 +54,8 @@ View pausedCover(const RideState& s, const PanelValues& v)
 {
     // One line; a long translated caption shrinks rather than spill off the card.
     return coverShape(v.k).overlay(text(s.label(QStringLiteral("paused"), QStringLiteral("PAUSED")),
-                                      {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
-                                       .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
+                                        {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
+                                         .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
 }
 
 // The card and its shadow depend on the card's size and colours, never on
