@@ -196,7 +196,7 @@ void TestCard::resizesReportOnlyAMovedCorner()
     const QRect start = rig.card.geometry();
     for (const cardframes::Resize& step : cardframes::kResizes) {
         rig.card.setGeometry(step.resize(rig.card.geometry(), step.size));
-        QVERIFY2(rig.reported == cardframes::reportedAfter(step, start), step.what);
+        QCOMPARE(rig.reported, cardframes::reportedAfter(step, start));
     }
 }
 

@@ -144,12 +144,9 @@ void TestHUDPanel::resizeAboutBottomLeftReportsNothing()
     for (const cardframes::Resize& step : cardframes::kResizes) {
         rig.card.setGeometry(step.resize(rig.card.geometry(), step.size));
         // The window hears of its own moves from the event loop.
-        if (step.reported) {
-            QTRY_VERIFY2(rig.reported == cardframes::reportedAfter(step, start), step.what);
-        } else {
+        if (!step.reported)
             QTest::qWait(20);
-            QVERIFY2(rig.reported.isEmpty(), step.what);
-        }
+        QTRY_COMPARE(rig.reported, cardframes::reportedAfter(step, start));
     }
 }
 

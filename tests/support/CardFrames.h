@@ -40,7 +40,6 @@ inline QList<OnScreen> onScreen(int right)
 // Resizes in this order from a card of 324 × 180, and the corner each one
 // reports, as its move from the card's first bottom-left corner.
 struct Resize {
-    const char* what;
     QRect (*resize)(const QRect& old, const QSize& size);
     QSize size;
     std::optional<QPoint> reported;
@@ -48,9 +47,9 @@ struct Resize {
 
 inline constexpr std::array<Resize, 2> kResizes{{
     // What the intake does on every update: the stored corner stays as it is.
-    {"the intake's, about the bottom-left corner", brisolo::keepBottomLeft, QSize(400, 260), std::nullopt},
+    {brisolo::keepBottomLeft, QSize(400, 260), std::nullopt},
     // What refit does: keeping the bottom-right corner moves the left edge.
-    {"refit's, about the bottom-right corner", brisolo::keepBottomRight, QSize(300, 150), QPoint(100, 0)},
+    {brisolo::keepBottomRight, QSize(300, 150), QPoint(100, 0)},
 }};
 
 // What a card that started at `start` has reported after `step`.
