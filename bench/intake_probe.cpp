@@ -3,7 +3,6 @@
 // the HUD window repaints and how long a right click waits for the menu.
 //   intake_probe FLOOD_BINARY MESSAGES [RATE_HZ]      (needs an X display)
 #include "app/App.h"
-#include "card/Card.h"
 #include "card/x11/HUDPanel.h"
 #include "program/SessionPlatform.h"
 
@@ -48,9 +47,12 @@ int main(int argc, char** argv)
     SessionPlatform platform;
     App app(platform);
     app.launch();
-    // Measured on the X11 window (Xvfb has no Wayland compositor).
-    Card* card = app.panel();
-    auto* panel = dynamic_cast<HUDPanel*>(&card->surface());
+    // Measured on the X11 window (Xvfb has no Wayland compositor), found
+    // among the program's windows as the user's desktop would.
+    HUDPanel* panel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<HUDPanel*>(w))
+            panel = p;
     if (!panel) {
         std::fprintf(stderr, "intake_probe: the HUD is not an X11 window here\n");
         return 2;
@@ -75,19 +77,25 @@ int main(int argc, char** argv)
         std::printf("  t=%5.1f s  repaints/s %ld\n", double(now) / 1e9, paintsPerSecond.back());
         lastPaints = counter.paints;
         lastSampleNs = now;
-        // A right press posted behind the flood: how long until the menu opens?
-        QMenu* menu = card->contextMenu();
-        if (!menu || !panel->isVisible())
+        // A right press posted behind the flood: how long until the menu
+        // opens? Of the program's menus, the card's is the one it opens.
+        QList<QMenu*> menus;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w))
+                menus << m;
+        if (menus.isEmpty() || !panel->isVisible())
             return;
         auto* waited = new QElapsedTimer;
         waited->start();
-        auto conn = std::make_shared<QMetaObject::Connection>();
-        *conn = QObject::connect(menu, &QMenu::aboutToShow, [&, waited, conn, menu] {
-            menuWaitsMs.push_back(double(waited->nsecsElapsed()) / 1e6);
-            delete waited;
-            QObject::disconnect(*conn);
-            QTimer::singleShot(0, menu, &QMenu::close);
-        });
+        auto conns = std::make_shared<QList<QMetaObject::Connection>>();
+        for (QMenu* menu : menus)
+            *conns << QObject::connect(menu, &QMenu::aboutToShow, [&, waited, conns, menu] {
+                menuWaitsMs.push_back(double(waited->nsecsElapsed()) / 1e6);
+                delete waited;
+                for (const QMetaObject::Connection& c : *conns)
+                    QObject::disconnect(c);
+                QTimer::singleShot(0, menu, &QMenu::close);
+            });
         const QPointF local(40, 40);
         QCoreApplication::postEvent(panel,
                                     new QMouseEvent(QEvent::MouseButtonPress, local, panel->mapToGlobal(local),

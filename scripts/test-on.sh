@@ -23,7 +23,7 @@ fail() {
 release=${1:-}
 shift || true
 case "$release" in
-  bookworm | trixie | sid | forky) ;;
+  bookworm | trixie | sid) ;;
   *) fail "give a Debian release: bookworm (12), trixie (13) or sid (unstable)" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "run as root: the tree is entered with its own mounts"

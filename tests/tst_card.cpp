@@ -8,6 +8,7 @@
 #include "state/Model.h"
 #include "state/SettingsStore.h"
 #include "views/Panel.h"
+#include "CardFrames.h"
 #include "FakeSurface.h"
 #include "TestEnv.h"
 #include "Warnings.h"
@@ -151,15 +152,12 @@ void TestCard::pressesThatAreNoDrag()
 
 void TestCard::keptWholeOnAScreen_data()
 {
-    // One area of 1000 × 800; the card lies 12 inside the frame.
+    // The fake surface's one area of 1000 × 800.
     QTest::addColumn<bool>("keeps");
     QTest::addColumn<QRect>("asked");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("inside") << true << QRect(100, 100, 324, 180) << QRect(100, 100, 324, 180);
-    QTest::newRow("grown past the top") << true << QRect(100, -60, 324, 240) << QRect(100, -12, 324, 240);
-    QTest::newRow("past the bottom-right corner") << true << QRect(800, 700, 324, 180)
-                                                  << QRect(688, 632, 324, 180);
-    QTest::newRow("left to a window manager") << false << QRect(800, 700, 324, 180) << QRect(800, 700, 324, 180);
+    for (const cardframes::OnScreen& c : cardframes::onScreen(1000))
+        QTest::newRow(c.name) << c.keeps << c.asked << c.expected;
 }
 
 void TestCard::keptWholeOnAScreen()
@@ -195,12 +193,11 @@ void TestCard::keptWholeOnAScreen()
 void TestCard::resizesReportOnlyAMovedCorner()
 {
     Rig rig;
-    // What the intake does on every update: the stored corner stays as it is.
-    rig.card.setGeometry(keepBottomLeft(rig.card.geometry(), QSize(400, 260)));
-    QVERIFY(rig.reported.isEmpty());
-    // What refit does: keeping the bottom-right corner moves the left edge.
-    rig.card.setGeometry(keepBottomRight(rig.card.geometry(), QSize(300, 150)));
-    QCOMPARE(rig.reported, QList<QPoint>{QPoint(400, 480)});
+    const QRect start = rig.card.geometry();
+    for (const cardframes::Resize& step : cardframes::kResizes) {
+        rig.card.setGeometry(step.resize(rig.card.geometry(), step.size));
+        QCOMPARE(rig.reported, cardframes::reportedAfter(step, start));
+    }
 }
 
 void TestCard::menuOpensAtThePointerOrBesideTheCard()

@@ -6,6 +6,7 @@
 #include "card/x11/HUDPanel.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
+#include "CardFrames.h"
 #include "TestEnv.h"
 #include "Warnings.h"
 
@@ -139,13 +140,14 @@ void TestHUDPanel::menuPresses()
 void TestHUDPanel::resizeAboutBottomLeftReportsNothing()
 {
     Rig rig;
-    // What the intake does on every update: the stored corner stays as it is.
-    rig.card.setGeometry(keepBottomLeft(rig.card.geometry(), QSize(400, 260)));
-    QTest::qWait(20);
-    QVERIFY(rig.reported.isEmpty());
-    // What refit does: keeping the bottom-right corner moves the left edge.
-    rig.card.setGeometry(keepBottomRight(rig.card.geometry(), QSize(300, 150)));
-    QTRY_COMPARE(rig.reported, QList<QPoint>{QPoint(600, 480)});
+    const QRect start = rig.card.geometry();
+    for (const cardframes::Resize& step : cardframes::kResizes) {
+        rig.card.setGeometry(step.resize(rig.card.geometry(), step.size));
+        // The window hears of its own moves from the event loop.
+        if (!step.reported)
+            QTest::qWait(20);
+        QTRY_COMPARE(rig.reported, cardframes::reportedAfter(step, start));
+    }
 }
 
 void TestHUDPanel::placeWithoutMeaningStoresNothing()
@@ -174,16 +176,12 @@ void TestHUDPanel::menuClosesWithTheHud()
 
 void TestHUDPanel::keptOnScreen_data()
 {
-    // The offscreen platform's one screen is 800 × 800; the card lies 12
-    // inside the window's frame.
+    // The offscreen platform's one screen is 800 × 800.
     QTest::addColumn<bool>("keepsOnScreen");
     QTest::addColumn<QRect>("asked");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("inside") << true << QRect(100, 100, 324, 180) << QRect(100, 100, 324, 180);
-    QTest::newRow("grown past the top") << true << QRect(100, -60, 324, 240) << QRect(100, -12, 324, 240);
-    QTest::newRow("past the bottom-right corner")
-        << true << QRect(600, 700, 324, 180) << QRect(488, 632, 324, 180);
-    QTest::newRow("left to a window manager") << false << QRect(600, 500, 324, 180) << QRect(600, 500, 324, 180);
+    for (const cardframes::OnScreen& c : cardframes::onScreen(800))
+        QTest::newRow(c.name) << c.keeps << c.asked << c.expected;
 }
 
 void TestHUDPanel::keptOnScreen()

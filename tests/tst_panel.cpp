@@ -157,7 +157,17 @@ RideState with(RideState s, F change)
     return s;
 }
 
+// How much of the card an update repaints.
+enum class Damaged {
+    Nothing,
+    Some,
+    // Under half the card: a ride's update repaints a small part of it.
+    Little,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damaged)
 
 class TestPanel : public QObject {
     Q_OBJECT
@@ -195,6 +205,8 @@ private slots:
     void nothingDrawnOutsideTheCard_data();
     void nothingDrawnOutsideTheCard();
     void cachedCardMatchesAFreshOne();
+    void cachedCardFollowsWhatItIsDrawnFrom_data();
+    void cachedCardFollowsWhatItIsDrawnFrom();
     void extremeScalesDrawQuietly_data();
     void extremeScalesDrawQuietly();
     void repaintingTheDamageOnlyGivesTheSamePicture_data();
@@ -852,6 +864,48 @@ void TestPanel::cachedCardMatchesAFreshOne()
     }
 }
 
+void TestPanel::cachedCardFollowsWhatItIsDrawnFrom_data()
+{
+    // Each row changes one thing the cached card or its shadow is drawn from,
+    // at the same size (a new size paints them anew whatever their key): a
+    // key that left it out would hand back the card as it was.
+    QTest::addColumn<RideState>("after");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<bool>("opaque");
+    const RideState ride = colourful();
+    QTest::newRow("opacity") << ride << 0.4 << false;
+    QTest::newRow("the zone's colour in the glow") << with(ride, [](RideState& s) { s.zoneColor = u"#ef4444"_s; })
+                                                  << setting::opacity.fallback << false;
+    QTest::newRow("drawn opaque") << ride << setting::opacity.fallback << true;
+    QTest::newRow("paused: the cover casts the shadow") << with(ride, [](RideState& s) { s.paused = true; })
+                                                       << setting::opacity.fallback << false;
+}
+
+void TestPanel::cachedCardFollowsWhatItIsDrawnFrom()
+{
+    QFETCH(RideState, after);
+    QFETCH(double, opacity);
+    QFETCH(bool, opaque);
+    const auto draw = [](const Hud& m, bool opaqueCard, RenderCache* cache) {
+        const PanelLayout panel = m.laidOut(opaqueCard);
+        QImage img((panel.size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        render(p, panel.drawing, cache);
+        return img;
+    };
+    Hud hud(colourful());
+    RenderCache cache;
+    const QImage before = draw(hud, false, &cache);
+    hud.ride = after;
+    hud.card.opacity = opacity;
+    QCOMPARE(hud.laidOut(opaque).size, Hud(colourful()).laidOut().size);
+    const QImage cold = draw(hud, opaque, nullptr);
+    QVERIFY(cold != before);
+    QCOMPARE(draw(hud, opaque, &cache), cold);
+}
+
 void TestPanel::extremeScalesDrawQuietly_data()
 {
     QTest::addColumn<double>("scale");
@@ -887,29 +941,35 @@ void TestPanel::extremeScalesDrawQuietly()
 
 void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture_data()
 {
-    // Each row: the ride before, the ride after, and an opacity change on the way.
+    // Each row: the ride before, the ride after, an opacity change on the
+    // way, and how much of the card the change repaints. Every row keeps the
+    // card's size: a new size repaints the whole window, damage or not.
     QTest::addColumn<RideState>("before");
     QTest::addColumn<RideState>("after");
     QTest::addColumn<double>("opacity");
+    QTest::addColumn<Damaged>("damaged");
     const RideState ride = sampleRide(true);
-    QTest::newRow("nothing") << ride << ride << 0.0;
+    QTest::newRow("nothing") << ride << ride << 0.0 << Damaged::Nothing;
     QTest::newRow("power and heart rate") << ride << with(ride, [](RideState& s) {
         s.power += 7;
         s.hr = u"131"_s;
-    }) << 0.0;
-    QTest::newRow("a shorter number") << ride << with(ride, [](RideState& s) { s.power = 9; }) << 0.0;
+    }) << 0.0 << Damaged::Little;
+    QTest::newRow("a shorter number") << ride << with(ride, [](RideState& s) { s.power = 9; }) << 0.0
+                                      << Damaged::Some;
     QTest::newRow("zone and its colour") << colourful() << with(colourful(), [](RideState& s) {
         s.zone = u"Z5"_s;
         s.zoneColor = u"#ef4444"_s;
-    }) << 0.0;
-    QTest::newRow("step ending: the amber outline") << colourful() << with(colourful(), [](RideState& s) {
+    }) << 0.0 << Damaged::Some;
+    const RideState workout = with(colourful(), [](RideState& s) { s.workout = true; });
+    QTest::newRow("step ending: the amber outline") << workout << with(workout, [](RideState& s) {
         s.stepLeft = 3;
         s.stepF = 0.97;
-    }) << 0.0;
-    QTest::newRow("W′bal bar") << colourful() << with(colourful(), [](RideState& s) { s.wbalF = 0.2; }) << 0.0;
-    QTest::newRow("paused") << ride << with(ride, [](RideState& s) { s.paused = true; }) << 0.0;
-    QTest::newRow("resumed") << with(ride, [](RideState& s) { s.paused = true; }) << ride << 0.0;
-    QTest::newRow("opacity") << ride << ride << 0.4;
+    }) << 0.0 << Damaged::Some;
+    QTest::newRow("W′bal bar") << colourful() << with(colourful(), [](RideState& s) { s.wbalF = 0.2; }) << 0.0
+                               << Damaged::Some;
+    QTest::newRow("paused") << ride << with(ride, [](RideState& s) { s.paused = true; }) << 0.0 << Damaged::Some;
+    QTest::newRow("resumed") << with(ride, [](RideState& s) { s.paused = true; }) << ride << 0.0 << Damaged::Some;
+    QTest::newRow("opacity") << ride << ride << 0.4 << Damaged::Some;
 }
 
 void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
@@ -917,14 +977,14 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
     QFETCH(RideState, before);
     QFETCH(RideState, after);
     QFETCH(double, opacity);
+    QFETCH(Damaged, damaged);
     Hud hud(before);
     const PanelLayout old = hud.laidOut(false);
     hud.ride = after;
     if (opacity > 0)
         hud.card.opacity = opacity;
     const PanelLayout now = hud.laidOut(false);
-    if (old.size != now.size)
-        QSKIP("a new size repaints the whole window");
+    QCOMPARE(now.size, old.size);
 
     // As a translucent window's backing store does: at two pixels a point,
     // the damaged part cleared and painted again, the rest left as it was.
@@ -944,8 +1004,8 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
         }
         return img;
     };
-    const QRegion damaged = damage(old.drawing, now.drawing);
-    const QImage repaired = draw(now.drawing, damaged);
+    const QRegion region = damage(old.drawing, now.drawing);
+    const QImage repaired = draw(now.drawing, region);
     QImage fresh(now.size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
     fresh.setDevicePixelRatio(2);
     fresh.fill(Qt::transparent);
@@ -954,12 +1014,11 @@ void TestPanel::repaintingTheDamageOnlyGivesTheSamePicture()
         render(p, now.drawing, &cache);
     }
     QCOMPARE(repaired, fresh);
-    if (QByteArray(QTest::currentDataTag()) == "nothing")
-        QVERIFY(damaged.isEmpty());
-    else if (QByteArray(QTest::currentDataTag()) == "power and heart rate")
+    QCOMPARE(region.isEmpty(), damaged == Damaged::Nothing);
+    if (damaged == Damaged::Little)
         // The point of it: a ride's update repaints a small part of the card.
-        QVERIFY2(damaged.boundingRect().width() * damaged.boundingRect().height() < now.size.width() * now.size.height() / 2,
-                 qPrintable(QStringLiteral("%1 damaged").arg(damaged.rectCount())));
+        QVERIFY2(region.boundingRect().width() * region.boundingRect().height() < now.size.width() * now.size.height() / 2,
+                 qPrintable(QStringLiteral("%1 damaged").arg(region.rectCount())));
 }
 
 QTEST_MAIN(TestPanel)

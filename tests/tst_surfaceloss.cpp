@@ -4,7 +4,6 @@
 #include "app/Platform.h"
 #include "app/SurfaceLoss.h"
 #include "card/Card.h"
-#include "card/NoSurface.h"
 #include "feed/RideState.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
@@ -40,7 +39,8 @@ struct Rig {
     testenv::ConfigHome home;
     SettingsStore store;
     Model model{store};
-    Card card{model, std::make_unique<FakeSurface>()};
+    bool firstGone = false;
+    Card card{model, first(firstGone)};
     QList<QPoint> reported;
 
     explicit Rig(bool locked)
@@ -49,6 +49,13 @@ struct Rig {
         card.setGeometry(QRect(300, 300, 324, 180));
         card.reportMoves([this](QPoint p) { reported << p; });
         card.show();
+    }
+
+    static std::unique_ptr<CardSurface> first(bool& gone)
+    {
+        auto surface = std::make_unique<FakeSurface>();
+        surface->gone = &gone;
+        return surface;
     }
 };
 
@@ -79,12 +86,17 @@ void TestSurfaceLoss::goesOnOnTheNextSurface()
     FakePlatform platform;
     platform.next = std::make_unique<FakeSurface>();
     FakeSurface* next = platform.next.get();
+    next->areas = {QRect(0, 0, 1920, 1080)};
 
     StderrCapture err;
     carryOnAfterLoss(rig.card, platform, kLost);
     QCOMPARE(err.finish(), "brisolo-hud: " + kLost.toUtf8()
                                + "; the HUD goes on as an X11 window, keeping its place and lock\n");
-    QCOMPARE(&rig.card.surface(), next);
+    // The card lets go of its surface and goes on on the next one, drawn there.
+    QVERIFY(rig.firstGone);
+    QVERIFY(next->events);
+    QCOMPARE(rig.card.screens().whole, next->areas);
+    QVERIFY(!next->redraws.isEmpty());
     QVERIFY(next->mapped);
     QCOMPARE(next->at, QRect(300, 300, 324, 180));
     QCOMPARE(next->through, locked);
@@ -102,7 +114,9 @@ void TestSurfaceLoss::withoutOneShowsNowhere()
     QCOMPARE(err.finish(), "brisolo-hud: " + kLost.toUtf8()
                                + "; the HUD cannot be shown: there is no X11 display to show it on (Qt runs on "
                                  "\"offscreen\")\n");
-    QVERIFY(dynamic_cast<NoSurface*>(&rig.card.surface()));
+    // Let go of, its surface is one with no screens at all.
+    QVERIFY(rig.firstGone);
+    QVERIFY(rig.card.screens().whole.isEmpty());
 
     // The HUD goes on without it: rides, the menu's commands, the lock; and a
     // place the card never had is never stored.

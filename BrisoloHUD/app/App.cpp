@@ -81,7 +81,7 @@ void App::askForKey() { shortcut_->askAgain(showKeyHelp); }
 
 void App::placePanel()
 {
-    const CardSurface::Screens screens = panel_->surface().screens();
+    const CardSurface::Screens screens = panel_->screens();
     const QSize size = panel_->geometry().size();
     if (const auto corner = origin::place(store_.get(setting::origin), size, screens.whole, screens.available))
         panel_->setGeometry(origin::frameAt(*corner, size));

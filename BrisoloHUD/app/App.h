@@ -49,8 +49,6 @@ public:
     // asked, tells how to bind one.
     void askForKey();
 
-    Card* panel() const { return panel_.get(); }
-
 private:
     void placePanel();
     void rebuildMenu();

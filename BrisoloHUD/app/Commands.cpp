@@ -19,27 +19,28 @@ Commands::Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow
 {
 }
 
-void Commands::toggleBlock(Block b)
+template <typename T, typename L>
+void Commands::change(const Config<T, L>& setting, void (Model::*set)(T), T (Model::*get)() const, T value,
+                      Fit fit)
 {
-    model_.setHidden(model_.hidden() ^ b);
-    logIfFailed(store_.set(setting::hiddenBlocks, model_.hidden()));
-    refit();
+    (model_.*set)(value);
+    // What the model holds, which is the value held to the setting's limits.
+    logIfFailed(store_.set(setting, (model_.*get)()));
+    if (fit == Fit::Refit)
+        refit();
     rebuildMenu_();
 }
 
-void Commands::setScale(double scale)
+void Commands::toggleBlock(Block b)
 {
-    model_.setScale(scale);
-    logIfFailed(store_.set(setting::scale, model_.scale()));
-    refit();
-    rebuildMenu_();
+    change(setting::hiddenBlocks, &Model::setHidden, &Model::hidden, model_.hidden() ^ b, Fit::Refit);
 }
+
+void Commands::setScale(double scale) { change(setting::scale, &Model::setScale, &Model::scale, scale, Fit::Refit); }
 
 void Commands::setOpacity(double opacity)
 {
-    model_.setOpacity(opacity);
-    logIfFailed(store_.set(setting::opacity, model_.opacity()));
-    rebuildMenu_();
+    change(setting::opacity, &Model::setOpacity, &Model::opacity, opacity, Fit::Keep);
 }
 
 void Commands::hideNow() { intake_.hideNow(); }
@@ -62,9 +63,7 @@ void Commands::toggle()
 
 void Commands::setLocked(bool locked)
 {
-    model_.setLocked(locked);
-    logIfFailed(store_.set(setting::locked, locked));
-    rebuildMenu_();
+    change(setting::locked, &Model::setLocked, &Model::locked, locked, Fit::Keep);
 }
 
 void Commands::toggleLock() { setLocked(!model_.locked()); }

@@ -12,6 +12,8 @@
 
 namespace brisolo {
 
+template <typename T, typename Limits>
+struct Config;
 class HudWindow;
 class Intake;
 class Model;
@@ -46,6 +48,13 @@ public:
     void refit();
 
 private:
+    enum class Fit { Keep, Refit };
+    // What each setting's command does: the model takes `value`, the store
+    // writes what the model then holds, the window is refitted where the
+    // setting changes the card's size, and the menu is rebuilt.
+    template <typename T, typename L>
+    void change(const Config<T, L>& setting, void (Model::*set)(T), T (Model::*get)() const, T value, Fit fit);
+
     Model& model_;
     SettingsStore& store_;
     Intake& intake_;

@@ -52,8 +52,8 @@ public:
     // nothing, so nothing stores a place it never had.
     void reportMoves(std::function<void(QPoint)> onMoved);
 
-    bool shown() const { return shown_; }
-    CardSurface& surface() const { return *surface_; }
+    // The screens as the surface's desktop has them, for the card's first place.
+    CardSurface::Screens screens() const { return surface_->screens(); }
 
     // Goes on on `surface` in place of the one it had, with its place, its
     // lock and whether it shows as they are: where it was shown, it shows

@@ -2,6 +2,7 @@
 // bottom-left corner (see state/OriginText.h).
 #pragma once
 
+#include "state/Corner.h"
 #include "state/OriginText.h"
 
 #include <QList>
@@ -27,14 +28,6 @@ QPoint defaultFor(const QRect& available);
 // lose it for good. Nothing when there is no screen at all.
 std::optional<QPoint> place(const std::optional<QPoint>& stored, const QSize& size, const QList<QRect>& screens,
                             const QRect& available);
-
-// The frame of a window of `size` whose bottom-left corner is `corner`.
-inline QRect frameAt(const QPoint& corner, const QSize& size)
-{
-    return {corner.x(), corner.y() - size.height(), size.width(), size.height()};
-}
-
-inline QPoint bottomLeft(const QRect& frame) { return {frame.x(), frame.y() + frame.height()}; }
 
 } // namespace origin
 

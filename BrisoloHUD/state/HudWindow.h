@@ -3,6 +3,8 @@
 // coordinates (y down); the window has no decorations, so frame = geometry.
 #pragma once
 
+#include "state/Corner.h"
+
 #include <QRect>
 #include <QSize>
 
@@ -24,12 +26,21 @@ public:
 // Resized frames. The HUD stays put at a bottom corner while it grows or
 // shrinks, so a card placed near the screen's bottom never runs off it and
 // the numbers the rider reads stay where the eye expects them.
+//
+// The intake resizes about the bottom-left corner, on every update: that
+// corner is the card's place, the one a drag reports and the settings store
+// as "origin", so a ride's resizes leave the stored place true and write
+// nothing (the card reports only a corner that moved).
 inline QRect keepBottomLeft(const QRect& old, const QSize& size)
 {
-    const int bottom = old.y() + old.height();
-    return {old.x(), bottom - size.height(), size.width(), size.height()};
+    return origin::frameAt(origin::bottomLeft(old), size);
 }
 
+// A menu command's refit resizes about the bottom-right corner instead: a
+// card at its default place, near the right edge of the screen
+// (origin::defaultFor), grows leftwards with a larger scale or another
+// block, onto the screen. Its left edge moves, so the new corner is reported
+// and stored once, as after a drag.
 inline QRect keepBottomRight(const QRect& old, const QSize& size)
 {
     const int right = old.x() + old.width();

@@ -24,50 +24,65 @@ QColor withAlpha(QColor c, qreal alpha)
 
 qreal cornerRadius(qreal k) { return 18 * k; }
 
+// What the cached card and its shadow are drawn from, and all of it: the
+// functions that draw them see nothing else, and their cache keys below name
+// every member, so a picture is never reused for a card that looks otherwise.
+struct CardLook {
+    qreal k;
+    qreal opacity;
+    QColor accent;
+    bool opaque;
+    bool paused;
+};
+
 // The card's three layers: the dark base, the zone's glow rising from the
 // bottom-leading corner, and a hairline outline.
-View card(const PanelValues& v, bool opaqueCard)
+View card(const CardLook& look)
 {
-    const Shape shape = Shape::roundedRect(cornerRadius(v.k));
-    const QColor glow = withAlpha(v.accent, v.opacity * 0.28);
+    const Shape shape = Shape::roundedRect(cornerRadius(look.k));
+    const QColor glow = withAlpha(look.accent, look.opacity * 0.28);
     return zstack(Alignment::center(), {
-        shape.fill(withAlpha(hex(QStringLiteral("#0c111b")), opaqueCard ? 1.0 : v.opacity)),
+        shape.fill(withAlpha(hex(QStringLiteral("#0c111b")), look.opaque ? 1.0 : look.opacity)),
         shape.fill(RadialGradient{{{0, glow}, {1, Qt::transparent}}, UnitPoint::bottomLeading(), 0, 300}),
         shape.stroke(withAlpha(Qt::white, 0.12), {.width = 1}),
     });
 }
 
-View coverShape(const PanelValues& v) { return Shape::roundedRect(cornerRadius(v.k)).fill(withAlpha(Qt::black, 0.55)); }
+View coverShape(qreal k) { return Shape::roundedRect(cornerRadius(k)).fill(withAlpha(Qt::black, 0.55)); }
 
 View pausedCover(const RideState& s, const PanelValues& v)
 {
     // One line; a long translated caption shrinks rather than spill off the card.
-    return coverShape(v).overlay(text(s.label(QStringLiteral("paused"), QStringLiteral("PAUSED")),
-                                      {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
-                                       .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
+    return coverShape(v.k).overlay(text(s.label(QStringLiteral("paused"), QStringLiteral("PAUSED")),
+                                        {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
+                                         .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
 }
 
 // The card and its shadow depend on the card's size and colours, never on
 // the numbers, so the window paints them once and copies them while the ride
 // goes on. The blur does not depend on the accent, so a zone change only
-// repaints the card.
-QString shadowKey(const PanelValues& v, bool paused, bool opaqueCard)
+// repaints the card. Each key unpacks the whole CardLook: a member added to
+// it stops these from compiling until the keys have been thought through.
+QString shadowKey(const CardLook& look)
 {
+    const auto& [k, opacity, accent, opaque, paused] = look;
+    (void)accent; // not in the blur
     return QStringLiteral("panel shadow %1 %2 %3 %4")
-        .arg(v.k, 0, 'g', 17)
-        .arg(v.opacity, 0, 'g', 17)
-        .arg(opaqueCard ? 1 : 0)
+        .arg(k, 0, 'g', 17)
+        .arg(opacity, 0, 'g', 17)
+        .arg(opaque ? 1 : 0)
         .arg(paused ? 1 : 0);
 }
 
-QString cardKey(const PanelValues& v, bool paused, bool opaqueCard)
+QString cardKey(const CardLook& look)
 {
+    const auto& [k, opacity, accent, opaque, paused] = look;
     return QStringLiteral("panel card %1 %2 %3 %4 %5")
-        .arg(v.k, 0, 'g', 17)
-        .arg(v.opacity, 0, 'g', 17)
-        .arg(opaqueCard ? 1 : 0)
+        .arg(k, 0, 'g', 17)
+        .arg(opacity, 0, 'g', 17)
+        .arg(opaque ? 1 : 0)
         .arg(paused ? 1 : 0)
-        .arg(v.accent.name(QColor::HexArgb));
+        .arg(accent.name(QColor::HexArgb));
 }
 
 View panelView(const RideState& s, const CardSettings& settings, bool opaqueCard)
@@ -88,15 +103,16 @@ View panelView(const RideState& s, const CardSettings& settings, bool opaqueCard
     // The shadow falls from the card and the cover, which hide what they hold
     // except through the card's translucency; leaving the numbers out of it
     // lets it stay cached.
-    const View cardLayers = card(v, opaqueCard);
+    const CardLook look{.k = v.k, .opacity = v.opacity, .accent = v.accent, .opaque = opaqueCard, .paused = s.paused};
+    const View cardLayers = card(look);
     const View shadowed = cardLayers
                               .shadow({.color = withAlpha(Qt::black, 0.45),
                                        .radius = 14,
                                        .offset = {0, 6},
-                                       .cacheKey = shadowKey(v, s.paused, opaqueCard),
+                                       .cacheKey = shadowKey(look),
                                        .caster = zstack(Alignment::center(),
-                                                        {cardLayers, s.paused ? coverShape(v) : View()})})
-                              .cached(cardKey(v, s.paused, opaqueCard));
+                                                        {cardLayers, look.paused ? coverShape(look.k) : View()})})
+                              .cached(cardKey(look));
     return framed.background(shadowed)
         .overlay(s.paused ? pausedCover(s, v) : View())
         .padding(Panel::kMargin)

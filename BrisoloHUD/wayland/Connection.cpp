@@ -27,7 +27,7 @@ brisolo::Result<std::unique_ptr<Connection>> Connection::open()
 
 Connection::Connection(wl_display* display)
     : display_(display), globals_(std::make_unique<Globals>(display)),
-      outputs_(std::make_unique<Outputs>(globals_->registry(), *this)),
+      outputs_(std::make_unique<Outputs>(globals_->registry())),
       pointer_(std::make_unique<Pointer>(*globals_, [this] { return outputs_->largestScale(); }))
 {
     globals_->onOutput = [this](std::uint32_t global, std::uint32_t version) { outputs_->add(global, version); };

@@ -72,12 +72,12 @@ struct SurfaceListeners {
 
 LayerSurface::LayerSurface(Connection& connection, Paint paint)
     : connection_(connection), paint_(std::move(paint)), buffers_(connection.shm()),
-      soon_(std::make_unique<QTimer>())
+      deferredDraw_(std::make_unique<QTimer>())
 {
     buffers_.onRelease = [this] { run(placement_.released()); };
-    soon_->setSingleShot(true);
-    soon_->setInterval(0);
-    QObject::connect(soon_.get(), &QTimer::timeout, soon_.get(), [this] { draw(); });
+    deferredDraw_->setSingleShot(true);
+    deferredDraw_->setInterval(0);
+    QObject::connect(deferredDraw_.get(), &QTimer::timeout, deferredDraw_.get(), [this] { draw(); });
 }
 
 LayerSurface::~LayerSurface()
@@ -131,8 +131,8 @@ void LayerSurface::run(PlacementTracker::Step step)
         draw();
         break;
     case PlacementTracker::Step::DrawSoon:
-        if (!soon_->isActive())
-            soon_->start();
+        if (!deferredDraw_->isActive())
+            deferredDraw_->start();
         break;
     }
 }
@@ -186,7 +186,7 @@ void LayerSurface::map()
 
 void LayerSurface::unmap()
 {
-    soon_->stop();
+    deferredDraw_->stop();
     for (PlacementTracker::Sync sync : placement_.syncs())
         wl_callback_destroy(static_cast<wl_callback*>(const_cast<void*>(sync)));
     placement_.unmapped();

@@ -100,7 +100,7 @@ private:
     SurfaceScale scale_;
     BufferPool buffers_;
     // Runs a drawing put off to the end of the turn.
-    std::unique_ptr<QTimer> soon_;
+    std::unique_ptr<QTimer> deferredDraw_;
     bool through_ = false;
     bool failed_ = false;
     double attachedScale_ = 0;

@@ -15,35 +15,35 @@ struct OutputListeners {
     static void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
                          const char*, int32_t)
     {
-        of(data)->told.position({x, y});
+        of(data)->pending.position({x, y});
     }
     static void mode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t)
     {
-        of(data)->told.mode({w, h}, flags & WL_OUTPUT_MODE_CURRENT);
+        of(data)->pending.mode({w, h}, flags & WL_OUTPUT_MODE_CURRENT);
     }
     static void done(void* data, wl_output*)
     {
         Output* o = of(data);
-        o->logical = o->told.logical();
-        o->scale = o->told.scale();
+        o->logical = o->pending.logical();
+        o->scale = o->pending.scale();
         o->done = true;
         o->outputs->changed();
     }
-    static void scale(void* data, wl_output*, int32_t factor) { of(data)->told.scale(factor); }
+    static void scale(void* data, wl_output*, int32_t factor) { of(data)->pending.scale(factor); }
     static void text(void*, wl_output*, const char*) {}
     static constexpr wl_output_listener output{&geometry, &mode, &done, &scale, &text, &text};
 
     static void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y)
     {
-        of(data)->told.logicalPosition({x, y});
+        of(data)->pending.logicalPosition({x, y});
     }
-    static void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) { of(data)->told.logicalSize({w, h}); }
+    static void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) { of(data)->pending.logicalSize({w, h}); }
     static void xdgDone(void* data, zxdg_output_v1*) { done(data, nullptr); }
     static void xdgText(void*, zxdg_output_v1*, const char*) {}
     static constexpr zxdg_output_v1_listener xdgOutput{&xdgPosition, &xdgSize, &xdgDone, &xdgText, &xdgText};
 };
 
-Outputs::Outputs(wl_registry* registry, Connection& connection) : registry_(registry), connection_(connection) {}
+Outputs::Outputs(wl_registry* registry) : registry_(registry) {}
 
 Outputs::~Outputs()
 {
@@ -58,7 +58,6 @@ void Outputs::add(uint32_t global, uint32_t version)
 {
     auto o = std::make_unique<Output>();
     o->global = global;
-    o->connection = &connection_;
     o->outputs = this;
     o->handle = static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 3u)));
     wl_output_add_listener(o->handle, &OutputListeners::output, o.get());
@@ -77,7 +76,7 @@ void Outputs::watch(Output& o)
 {
     if (!xdg_ || o.xdg)
         return;
-    o.told.expectLogical();
+    o.pending.expectLogical();
     o.xdg = zxdg_output_manager_v1_get_xdg_output(xdg_, o.handle);
     zxdg_output_v1_add_listener(o.xdg, &OutputListeners::xdgOutput, &o);
 }

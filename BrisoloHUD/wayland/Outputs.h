@@ -18,7 +18,6 @@ struct zxdg_output_manager_v1;
 
 namespace wayland {
 
-class Connection;
 class Outputs;
 
 // One monitor as the compositor lays them out, in logical units (what the
@@ -30,15 +29,14 @@ struct Output {
     QRect logical;
     int scale = 1; // the integer scale wl_output tells
     bool done = false;
-    Connection* connection = nullptr;
-    // What the compositor has told since, made whole at its next `done`.
-    OutputGeometry told;
+    // What the compositor has told since its last `done`, which makes it whole.
+    OutputGeometry pending;
     Outputs* outputs = nullptr;
 };
 
 class Outputs {
 public:
-    Outputs(wl_registry* registry, Connection& connection);
+    explicit Outputs(wl_registry* registry);
     ~Outputs();
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
@@ -65,7 +63,6 @@ private:
     friend struct OutputListeners;
 
     wl_registry* registry_;
-    Connection& connection_;
     zxdg_output_manager_v1* xdg_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
 };

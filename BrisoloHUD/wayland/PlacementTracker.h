@@ -65,7 +65,6 @@ public:
     QSize size() const { return size_; }
     // The offset pointer events are relative to: the last one taken.
     QPoint placedOffset() const { return placedOffset_; }
-    bool frameInFlight() const { return inFlight_; }
 
 private:
     QPoint offset_;

@@ -31,7 +31,7 @@ struct PointerListeners {
     }
     static void motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y)
     {
-        of(data)->tell({PointerEvent::Motion, of(data)->over_, wl_fixed_to_double(x), wl_fixed_to_double(y)});
+        of(data)->tell({PointerEvent::MovedTo, of(data)->over_, wl_fixed_to_double(x), wl_fixed_to_double(y)});
     }
     static void button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint32_t state)
     {
@@ -67,7 +67,7 @@ struct PointerListeners {
     static void relativeMotion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy,
                                wl_fixed_t, wl_fixed_t)
     {
-        of(data)->tell({PointerEvent::Moved, of(data)->over_, wl_fixed_to_double(dx), wl_fixed_to_double(dy)});
+        of(data)->tell({PointerEvent::MovedBy, of(data)->over_, wl_fixed_to_double(dx), wl_fixed_to_double(dy)});
     }
     static constexpr zwp_relative_pointer_v1_listener relative{&relativeMotion};
 };

@@ -18,11 +18,11 @@ namespace wayland {
 class Globals;
 
 // What the seat's pointer did over one of our surfaces, in that surface's
-// logical coordinates; a Moved event says by how much the pointer moved
-// (dx, dy), which compositors tell alike whether or not a button is down
-// and wherever they have the surface at the moment.
+// logical coordinates: MovedTo says where the pointer is now (x, y), MovedBy
+// by how much it moved (dx, dy), which compositors tell alike whether or not
+// a button is down and wherever they have the surface at the moment.
 struct PointerEvent {
-    enum Kind { Enter, Leave, Motion, Press, Release, Moved } kind;
+    enum Kind { Enter, Leave, MovedTo, Press, Release, MovedBy } kind;
     wl_surface* surface = nullptr;
     double x = 0;
     double y = 0;

@@ -12,6 +12,11 @@
 
 class FakeSurface : public brisolo::CardSurface {
 public:
+    ~FakeSurface() override
+    {
+        if (gone)
+            *gone = true;
+    }
     void attach(Events& e) override { events = &e; }
     Traits traits() const override { return kind; }
     QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
@@ -31,6 +36,8 @@ public:
     void clipTo(const std::optional<QPainterPath>& shape) override { clip = shape; }
 
     Events* events = nullptr;
+    // Set when the card lets go of the surface.
+    bool* gone = nullptr;
     Traits kind;
     std::optional<QSize> initial;
     QList<QRect> areas{QRect(0, 0, 1000, 800)};

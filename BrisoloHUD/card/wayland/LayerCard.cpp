@@ -122,10 +122,10 @@ void LayerCard::pointer(const wayland::PointerEvent& e)
         return;
     switch (e.kind) {
     case wayland::PointerEvent::Enter:
-    case wayland::PointerEvent::Motion:
+    case wayland::PointerEvent::MovedTo:
         pointerAt_ = QPointF(e.x, e.y);
         break;
-    case wayland::PointerEvent::Moved:
+    case wayland::PointerEvent::MovedBy:
         // By the pointer's own motion, not its place on the surface: while a
         // button is down, sway tells that place as on the surface where the
         // press found it, KWin as where it is now.

@@ -22,7 +22,13 @@ namespace brisolo {
 class HUDPanel : public QWidget, public CardSurface {
     Q_OBJECT
 public:
-    // The size the window has until the first update fits it.
+    // The size the window has until the first update fits it: the program
+    // places the card with it at start (a stored corner counts as on a
+    // screen when a frame this size from it is) and the first update maps
+    // the window at it before fitting it to the card. It is the size the
+    // X11 window has had from the start, before the card was laid out ahead
+    // of its first update; the desktop tests tell the first fit by the frame
+    // leaving it. The layer card has no such size: it starts at its drawing's.
     static constexpr QSize kInitialSize{430, 220};
 
     HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits);

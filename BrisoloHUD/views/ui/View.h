@@ -93,7 +93,10 @@ public:
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View shadow(const Shadow& s) const;
     // Painted once into an image and reused while `key` and the bounds stay
-    // the same; the key must name everything the drawing depends on.
+    // the same; the key must name everything the drawing depends on. The
+    // toolkit cannot see what that is: the caller keeps its keys whole (the
+    // panel draws its cached card from one struct its keys unpack member by
+    // member, and tst_panel changes each and compares with a cold drawing).
     View cached(const QString& key) const;
     // Sets the size factor for everything inside.
     View scaled(qreal k) const;
