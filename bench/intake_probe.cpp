@@ -4,6 +4,7 @@
 //   intake_probe FLOOD_BINARY MESSAGES [RATE_HZ]      (needs an X display)
 #include "app/App.h"
 #include "card/x11/HUDPanel.h"
+#include "feed/Server.h"
 #include "program/SessionPlatform.h"
 
 #include <QApplication>
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(500, [&] {
         clock.start();
         sampler.start();
-        QStringList args{QStringLiteral("47629"), QString::fromLocal8Bit(argv[2])};
+        QStringList args{QString::number(brisolo::Server::kPort), QString::fromLocal8Bit(argv[2])};
         if (argc > 3)
             args << QString::fromLocal8Bit(argv[3]);
         flood.start(QString::fromLocal8Bit(argv[1]), args);
