@@ -32,6 +32,8 @@ test_packages=(
   # the desktop's portal for the key that shows or hides the card: KDE's backend under KWin, and
   # the wlroots one, which offers no shortcuts, under sway
   xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-wlr
+  # weston (the X11 card through its XWayland), and wlr-randr for labwc's output scale
+  weston wlr-randr
   # the package and the distribution's own checks of it; unshare for the offline first run and
   # ip for the loopback of the network the tests get in another release's tree
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2
@@ -43,8 +45,9 @@ test_packages=(
   chromium
 )
 # What the tests use where the release has it; without it they use what it has
-# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus).
-test_packages_where_offered=(trayer)
+# instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus),
+# or skip it (labwc, which Debian 12 lacks).
+test_packages_where_offered=(trayer labwc)
 # The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
 # where the release's GNOME is 48 or newer: from 48 on XWayland scales X11
 # windows natively at fractional scales; on older ones the test is skipped.

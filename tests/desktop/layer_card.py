@@ -50,6 +50,9 @@ DRAG = (-150, -100)
 # rows; the X11 card through XWayland, enlarged by the compositor: 0.055 on
 # sway at 2, 0.047 on KWin at 1.5.
 MOST_RMSE = 0.02
+# The compositors with the wlroots virtual pointer, which also leave the focus
+# where it was after a press on the card.
+WLR_POINTER = ("sway", "labwc")
 
 
 class Feed(threading.Thread):
@@ -207,7 +210,7 @@ def row(kind, scale, build):
     failures = []
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-%s-%g-" % (kind, scale))
-    comp = (d.Sway if kind == "sway" else d.KWin)(work, scale)
+    comp = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc}[kind](work, scale)
     feed = Feed()
     desk = None
     try:
@@ -249,7 +252,7 @@ def row(kind, scale, build):
 
         # Pointer: the compositor's own (a virtual device), so it decides who gets it.
         try:
-            if kind == "sway":
+            if kind in WLR_POINTER:
                 pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
                 for _ in range(3):  # the first motions of a new device may land elsewhere
                     pointer.move(10, 10)
@@ -290,9 +293,9 @@ def row(kind, scale, build):
         # asks (it never gets the keyboard either), which is noted, not failed. A
         # moment for a focus change to show, as nothing is to happen.
         time.sleep(0.3)
-        if kind == "sway":
+        if kind in WLR_POINTER:
             if native_focus(comp, work) is not True:
-                failures.append("after a drag on the card sway's focused window is %r" % comp.focused_window())
+                failures.append("after a drag on the card %s has taken the focus from the native window" % kind)
         else:
             notes.append("native window %s after a drag on the card"
                          % ("still focused" if native_focus(comp, work) else "deactivated by KWin"))
