@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The one test desktop: Xvfb with an X11 window manager, and headless
-Wayland compositors (sway, kwin_wayland, GNOME Shell), behind one interface
+Wayland compositors (sway, kwin_wayland, GNOME Shell, labwc, weston), behind one interface
 (`Compositor`): starting them, their screenshots, workspaces and pointers;
 `Desk` for the clients on them; `check` for the desktop checks every one of
 them gets (above a focused full-screen window, every workspace, the focus
@@ -13,7 +13,8 @@ Run as a program:
 
 In CI: window_managers.py (every X11 window manager), layer_card.py (the
 card on the compositors' overlay layer), layer_fallback.py (the X11 card
-when that one is lost), gnome_card.py (GNOME Shell)."""
+when that one is lost), gnome_card.py (GNOME Shell), labwc_card.py (the card on
+labwc's overlay layer), weston_card.py (the X11 card under weston)."""
 
 import fcntl
 import glob
@@ -841,11 +842,12 @@ class Weston(Compositor):
     its debug protocols). It has no overlay layer for the card: the X11 card
     is what the HUD shows there. Workspaces: weston 10 has them, switched only
     by its own key bindings, which keys sent to its window here did not
-    reach; weston 11 and later have none. Neither is checked."""
+    reach; weston 14 has none. Neither is checked."""
     name = "weston"
     shot_method = "weston's output window on an Xvfb (its X11 backend), read from the Xvfb"
     workspace_method = "none checked (see the Weston class)"
     workspaces = False
+    background = "3a7bd5"
 
     def start(self):
         read, write = os.pipe()
@@ -863,7 +865,7 @@ class Weston(Compositor):
         with open(config, "w") as f:
             # No panel, no screen lock or blanking in the middle of a run.
             f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
-                    "background-color=0xff3a7bd5\n")
+                    "background-color=0xff%s\n" % self.background)
         os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
         env = dict(self.base_env(), DISPLAY=self.output_display)
         # It starts its Xwayland when the first X client connects to the

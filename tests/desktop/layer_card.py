@@ -288,14 +288,15 @@ def row(kind, scale, build):
         card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
         centre = (card[0] + w // 2, card[1] + h // 2)
 
-        # A press on the card: sway and KWin 6.3 leave the focus where it was;
+        # A press on the card: sway, labwc and KWin 6.3 leave the focus where it was;
         # KWin 5.27 deactivates the focused window whatever the layer surface
         # asks (it never gets the keyboard either), which is noted, not failed. A
         # moment for a focus change to show, as nothing is to happen.
         time.sleep(0.3)
         if kind in WLR_POINTER:
             if native_focus(comp, work) is not True:
-                failures.append("after a drag on the card %s has taken the focus from the native window" % kind)
+                failures.append("after a drag on the card sway's focused window is %r" % comp.focused_window()
+                                if kind == "sway" else "after a drag on the card the native window lost the focus")
         else:
             notes.append("native window %s after a drag on the card"
                          % ("still focused" if native_focus(comp, work) else "deactivated by KWin"))

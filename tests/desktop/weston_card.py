@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The card under weston with its desktop shell and XWayland, where it is an
 X11 window (weston has no overlay layer): the HUD chooses that by itself, and
-the card over a focused window is the toolkit's drawing; then, on the same
-desktop, the X11 checks of desktops.py: the focus never taken, a drag, the
-menu. Above a full-screen window it is not: weston keeps those above every
-X11 window, which is noted. Workspaces are not checked (see desktops.Weston). At scale 1: weston enlarges X11 windows at
-other scales, which the sway and KWin rows of layer_card.py measure.
+the card is the toolkit's drawing; then, on the same
+desktop, the X11 checks of desktops.py: above a focused full-screen X11
+window and a native one (weston 14; weston 10 shows full-screen windows above
+every X11 window, which is noted), the focus never taken, a drag, the menu.
+Workspaces are not checked (see desktops.Weston). At scale 1: weston
+enlarges X11 windows at other scales, which the sway and KWin rows of
+layer_card.py measure.
 
   weston_card.py BUILD_DIR
 
@@ -25,22 +27,22 @@ import desktops as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import tools  # noqa: E402
 
+# The first weston seen to show X11 windows above full-screen ones (10 does not).
+ABOVE_FULL_SCREEN = 14
 TOOLS = ("weston", "Xvfb", "Xwayland", "xterm", "xdotool", "xprop", "wmctrl", "import", "convert", "compare",
          "/usr/lib/python3/dist-packages/gi/__init__.py", "/usr/lib/python3/dist-packages/websockets/__init__.py")
 
 
 def crisp(comp, build, work):
-    """The X11 card over a focused white X11 window (not full-screen: weston
-    shows those above every X11 window), against the drawing."""
+    """The X11 card over weston's background, against the drawing: no window
+    under it, as weston places windows at random and weston 10 shows
+    full-screen and maximized ones above every X11 window."""
     failures, notes = [], []
     desk = d.Desk(comp, work)
     feed = lc.Feed()
     lock = open(d.PORT_LOCK, "w")
     try:
         home = lc.hud_home(work)
-        under = desk.white_xterm("200x60+0+0")
-        if not under or not d.wait_for(lambda: desk.active_window() == under, 10):
-            failures.append("the white xterm did not become active")
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not d.wait_for(d.port_free, 30):
             return failures + ["port 47629 stayed busy"], notes
@@ -50,7 +52,7 @@ def crisp(comp, build, work):
             return failures + ["the HUD made no X11 card (there is no overlay layer here)"], notes
         x, y, w, h = desk.hud_panel()["frame"]
         reference = os.path.join(work, "reference.png")
-        size = lc.draw_reference(build, work, 1, "ffffff", reference)
+        size = lc.draw_reference(build, work, 1, d.Weston.background, reference)
         if (w, h) != size:
             failures.append("the card's window is %dx%d, not the drawing's %dx%d" % (w, h, *size))
         best = [1.0, None]
@@ -63,11 +65,9 @@ def crisp(comp, build, work):
                        path]
             return best[0] <= lc.MOST_RMSE
         if not d.wait_for(looks_drawn, 15, 0.5):
-            failures.append("the card over the focused xterm differs from the toolkit's drawing at 1: RMSE %.4f "
-                            "(at most %.2f; %s)" % (best[0], lc.MOST_RMSE, best[1]))
+            failures.append("the card differs from the toolkit's drawing at 1: RMSE %.4f (at most %.2f; %s)"
+                            % (best[0], lc.MOST_RMSE, best[1]))
         notes.append("card vs drawing RMSE %.4f" % best[0])
-        if desk.active_window() != under:
-            failures.append("with the card shown the xterm is no longer the active window")
         return failures, notes
     finally:
         feed.stop.set()
@@ -76,23 +76,24 @@ def crisp(comp, build, work):
         lock.close()
 
 
-def checks(comp, work):
-    """The desktop checks; above a full-screen window is noted, not failed:
-    weston shows full-screen windows above every X11 window (weston 10 and
-    14, override-redirect ones too), so there the card is hidden."""
+def checks(comp, work, major):
+    """The desktop checks. weston 10 shows full-screen windows, X11 and
+    native, above every X11 window, override-redirect ones too, so there the
+    card is hidden under them: noted, not failed. weston 14 shows it above."""
     row = d.check(comp, work)
     notes = []
     for column, what in (("above", "X11"), ("native", "native")):
         notes.append("above a full-screen %s window: %s" % (what, row[column]))
-        if row[column] == "**no**":
+        if major < ABOVE_FULL_SCREEN and row[column] == "**no**":
             row[column] = "n/a"
     return d.row_failures(row), notes
 
 
 def version():
+    """weston's major and minor version."""
     out = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout
-    m = re.search(r"(\d+\.\d+)", out)
-    return m.group(1) if m else "?"
+    m = re.search(r"(\d+)\.(\d+)", out)
+    return (int(m.group(1)), int(m.group(2))) if m else (0, 0)
 
 
 def main(argv):
@@ -118,12 +119,12 @@ def main(argv):
             failures, notes = crisp(comp, build, work)
             checks_work = os.path.join(work, "checks")
             os.makedirs(checks_work)
-            more, seen = checks(comp, checks_work)
+            more, seen = checks(comp, checks_work, version()[0])
             failures += more
             notes += seen
     finally:
         comp.stop()
-    failed = d.report_row("weston %s at scale 1" % version(), time.monotonic() - t0, failures, work, notes)
+    failed = d.report_row("weston %d.%d at scale 1" % version(), time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0
 
 
