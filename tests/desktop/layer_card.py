@@ -10,6 +10,8 @@ menu beside it, uncovered, and its "Lock in place" works.
   layer_card.py BUILD_DIR [sway:1 sway:2 kwin:1 kwin:1.5 outputs]
 
 (outputs: sway with two outputs of different scales, one growing smaller.)
+The same rows for labwc (labwc_card.py runs them) and wayfire, on demand:
+labwc:SCALE, wayfire:SCALE (wayfire 0.10 and later: older ones need a GPU).
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -52,7 +54,7 @@ DRAG = (-150, -100)
 MOST_RMSE = 0.02
 # The compositors with the wlroots virtual pointer, which also leave the focus
 # where it was after a press on the card.
-WLR_POINTER = ("sway", "labwc")
+WLR_POINTER = ("sway", "labwc", "wayfire")
 
 
 class Feed(threading.Thread):
@@ -210,7 +212,7 @@ def row(kind, scale, build):
     failures = []
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-%s-%g-" % (kind, scale))
-    comp = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc}[kind](work, scale)
+    comp = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc, "wayfire": d.Wayfire}[kind](work, scale)
     feed = Feed()
     desk = None
     try:
@@ -253,7 +255,8 @@ def row(kind, scale, build):
         # Pointer: the compositor's own (a virtual device), so it decides who gets it.
         try:
             if kind in WLR_POINTER:
-                pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+                pointer = (d.VirtualPointer if kind == "sway" else d.HandPointer)(
+                    comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
                 for _ in range(3):  # the first motions of a new device may land elsewhere
                     pointer.move(10, 10)
                     time.sleep(0.1)
