@@ -840,9 +840,10 @@ class Weston(Compositor):
     window on an Xvfb of the output's size in device pixels (its X11 backend;
     its headless one has no input and no way to read the screen back without
     its debug protocols). It has no overlay layer for the card: the X11 card
-    is what the HUD shows there. Workspaces: weston 10 has them, switched only
-    by its own key bindings, which keys sent to its window here did not
-    reach; weston 14 has none. Neither is checked."""
+    is what the HUD shows there. Workspaces are not checked: weston 14 has
+    none; weston 10 has them (num-workspaces, Super+F1...), but a full-screen
+    window stayed on screen after Super+F2, which hid a window that was not
+    full-screen, so the check's full-screen windows cannot tell them apart."""
     name = "weston"
     shot_method = "weston's output window on an Xvfb (its X11 backend), read from the Xvfb"
     workspace_method = "none checked (see the Weston class)"
