@@ -23,6 +23,8 @@ test_packages=(
   xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-wlr
   # a bar riders use on wlroots compositors, whose tray shows the status item and its menu
   waybar
+  # weston (the X11 card through its XWayland), and wlr-randr for labwc's output scale
+  weston wlr-randr
   # the package and the distribution's own checks of it; unshare for the offline first run and
   # ip for the loopback of the network the tests get in another release's tree
   dpkg-dev file appstream desktop-file-utils lintian man-db util-linux iproute2
@@ -35,7 +37,8 @@ test_packages=(
 )
 # What the tests use where the release has it; without it they use what it has
 # instead (the XEmbed tray: a StatusNotifierItem watcher on the session bus;
-# labwc, the compositor the bar's tray is also checked under: that row is skipped).
+# labwc, the compositor the native card and the bar's tray are also checked
+# under: those rows are skipped).
 test_packages_where_offered=(trayer labwc)
 # The card under headless GNOME Shell and the settings daemon that sets Xft.dpi,
 # where the release's GNOME is 48 or newer: from 48 on XWayland scales X11

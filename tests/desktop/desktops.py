@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The one test desktop: Xvfb with an X11 window manager, and headless
-Wayland compositors (sway, kwin_wayland, GNOME Shell), behind one interface
+Wayland compositors (sway, kwin_wayland, GNOME Shell, labwc, weston), behind one interface
 (`Compositor`): starting them, their screenshots, workspaces and pointers;
 `Desk` for the clients on them; `check` for the desktop checks every one of
 them gets (above a focused full-screen window, every workspace, the focus
@@ -13,7 +13,8 @@ Run as a program:
 
 In CI: window_managers.py (every X11 window manager), layer_card.py (the
 card on the compositors' overlay layer), layer_fallback.py (the X11 card
-when that one is lost), gnome_card.py (GNOME Shell)."""
+when that one is lost), gnome_card.py (GNOME Shell), labwc_card.py (the card on
+labwc's overlay layer), weston_card.py (the X11 card under weston)."""
 
 import fcntl
 import glob
@@ -822,6 +823,185 @@ class GnomeShell(Compositor):
             return None
 
 
+class Labwc(Compositor):
+    """Headless labwc drawing with pixman, with XWayland. It has no output
+    settings of its own: the headless output gets its mode and scale through
+    wlr-output-management (wlr-randr), as a session's output tool sets them.
+    No IPC either: a key bound to GoToDesktop, pressed on a virtual keyboard
+    of its seat, switches the workspace."""
+    name = "labwc"
+    shot_method = "grim (wlr-screencopy)"
+    workspace_method = "F12 bound to GoToDesktop 2, pressed on a virtual keyboard (zwp_virtual_keyboard_v1)"
+    WORKSPACE_KEY = 88  # KEY_F12
+
+    def start(self):
+        config = os.path.join(self.work, "labwc")
+        os.makedirs(config)
+        ready = os.path.join(self.work, "ready")
+        with open(os.path.join(config, "rc.xml"), "w") as f:
+            # No note of the switch on screen: it would show in screenshots.
+            f.write('<?xml version="1.0"?>\n<labwc_config>\n'
+                    '  <desktops number="2" popupTime="0"/>\n'
+                    '  <keyboard><keybind key="F12"><action name="GoToDesktop" to="2"/></keybind></keyboard>\n'
+                    '</labwc_config>\n')
+        with open(os.path.join(config, "autostart"), "w") as f:
+            f.write("wlr-randr --output HEADLESS-1 --custom-mode %dx%d --scale %g\n"
+                    "echo \"$DISPLAY $WAYLAND_DISPLAY\" > %s.tmp && mv %s.tmp %s\n"
+                    % (round(WIDTH * self.scale), round(HEIGHT * self.scale), self.scale, ready, ready, ready))
+        env = self.base_env()
+        env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.popen(["labwc", "-C", config], env)
+        said = wait_for(lambda: os.path.exists(ready) and open(ready).read().split(), 20)
+        if not said or len(said) != 2:
+            return False
+        self.env = dict(DISPLAY=said[0], WAYLAND_DISPLAY=os.path.join(self.runtime, said[1]))
+        if not wait_for(lambda: self.output_scale() == self.scale, 5):
+            self.log.write("test: the output's scale is %s, not %g\n" % (self.output_scale(), self.scale))
+            return False
+        # GTK learns it has the focus from the keyboard's entry: a seat with
+        # no keyboard would never tell it.
+        self.keyboard = VirtualKeyboard(self.env["WAYLAND_DISPLAY"])
+        return True
+
+    def output_scale(self):
+        out = subprocess.run(["wlr-randr"], env=dict(self.base_env(), **self.env), capture_output=True,
+                             text=True, timeout=10).stdout
+        m = re.search(r"^\s*Scale:\s*([\d.]+)", out, re.M)
+        return float(m.group(1)) if m else None
+
+    def screenshot(self, path):
+        env = dict(self.base_env(), **self.env)
+        # At the output's own resolution.
+        return subprocess.run(["grim", "-s", "%g" % self.scale, path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
+
+    def switch_workspace(self, desk):
+        self.keyboard.tap(self.WORKSPACE_KEY)
+        return wait_for(lambda: first_workspace_gone(self, desk), 5, 0.3)
+
+
+class Weston(Compositor):
+    """weston with its desktop shell and XWayland, drawing with pixman into a
+    window on an Xvfb of the output's size in device pixels (its X11 backend;
+    its headless one has no input and no way to read the screen back without
+    its debug protocols). It has no overlay layer for the card: the X11 card
+    is what the HUD shows there. Workspaces are not checked: weston 14 has
+    none; weston 10 has them (num-workspaces, Super+F1...), but a full-screen
+    window stayed on screen after Super+F2, which hid a window that was not
+    full-screen, so the check's full-screen windows cannot tell them apart."""
+    name = "weston"
+    shot_method = "weston's output window on an Xvfb (its X11 backend), read from the Xvfb"
+    workspace_method = "none checked (see the Weston class)"
+    workspaces = False
+    background = "3a7bd5"
+
+    def start(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0",
+             "%dx%dx24" % (round(WIDTH * self.scale), round(HEIGHT * self.scale)), "-noreset", "-nolisten", "tcp"],
+            env=self.base_env(), stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            return False
+        self.output_display = ":" + number
+        config = os.path.join(self.work, "weston.ini")
+        with open(config, "w") as f:
+            # No panel, no screen lock or blanking in the middle of a run.
+            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
+                    "background-color=0xff%s\n" % self.background)
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+        env = dict(self.base_env(), DISPLAY=self.output_display)
+        # It starts its Xwayland when the first X client connects to the
+        # display it listens on, and says which one that is.
+        self.popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
+                    "--width=%d" % WIDTH, "--height=%d" % HEIGHT, "--scale=%g" % self.scale,
+                    "--socket=wayland-brisolo", "--config=" + config], env)
+        listening = wait_for(lambda: re.search(r"xserver listening on display (:\d+)",
+                                               open(self.log.name, errors="replace").read()), 20)
+        socket_path = os.path.join(self.runtime, "wayland-brisolo")
+        if not listening or not wait_for(lambda: os.path.exists(socket_path), 10):
+            return False
+        self.env = dict(DISPLAY=listening.group(1), WAYLAND_DISPLAY=socket_path)
+        # Its X11 windows are drawn at 1 and enlarged by the output's scale.
+        return True
+
+    def stop(self):
+        super().stop()
+        end_processes([self.xvfb])
+
+    def screenshot(self, path):
+        """The output at its own resolution."""
+        env = dict(self.base_env(), DISPLAY=self.output_display)
+        return subprocess.run(["import", "-window", "root", path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
+
+    def switch_workspace(self, desk):
+        return False
+
+
+class Wayfire(Compositor):
+    """Headless wayfire drawing with pixman, with XWayland, run as an
+    unprivileged user (it will not run as root). The output's mode and scale
+    from its config; a key bound to its workspace switcher (vswitch), pressed
+    on a virtual keyboard, shows the next workspace."""
+    name = "wayfire"
+    shot_method = "grim (wlr-screencopy)"
+    workspace_method = "F12 bound to vswitch's next workspace, pressed on a virtual keyboard (zwp_virtual_keyboard_v1)"
+
+    def start(self):
+        user = pwd.getpwnam(USER)
+        os.chown(self.runtime, user.pw_uid, user.pw_gid)
+        os.chmod(self.work, 0o755)
+        config = os.path.join(self.work, "wayfire.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nplugins = vswitch\nxwayland = true\nvwidth = 2\nvheight = 1\n"
+                    "[vswitch]\nbinding_right = KEY_F12\nduration = 0\n"
+                    "[output:HEADLESS-1]\nmode = %dx%d\nscale = %g\n"
+                    % (round(WIDTH * self.scale), round(HEIGHT * self.scale), self.scale))
+        env = self.base_env()
+        env.update(HOME=self.runtime, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.popen(["setpriv", "--reuid=" + USER, "--regid=%d" % user.pw_gid, "--clear-groups",
+                    "wayfire", "-c", config], env)
+        started = wait_for(lambda: re.search(r"Starting Xwayland on (:\d+)",
+                                             open(self.log.name, errors="replace").read()), 20)
+        sockets = wait_for(lambda: glob.glob(os.path.join(self.runtime, "wayland-[0-9]")), 10)
+        if not started or not sockets:
+            return False
+        self.env = dict(DISPLAY=started.group(1), WAYLAND_DISPLAY=sockets[0])
+        # Its Xwayland lets only its own user in; the checks run as root.
+        if not wait_for(lambda: subprocess.run(
+                ["setpriv", "--reuid=" + USER, "--regid=%d" % user.pw_gid, "--clear-groups",
+                 "xhost", "+si:localuser:root"], env=dict(self.base_env(), DISPLAY=self.env["DISPLAY"]),
+                capture_output=True, timeout=10).returncode == 0, 10, 0.3):
+            return False
+        self.keyboard = VirtualKeyboard(self.env["WAYLAND_DISPLAY"])
+        return True
+
+    def screenshot(self, path):
+        env = dict(self.base_env(), **self.env)
+        return subprocess.run(["grim", "-s", "%g" % self.scale, path], env=env, capture_output=True,
+                              timeout=20).returncode == 0
+
+    def switch_workspace(self, desk):
+        self.keyboard.tap(Labwc.WORKSPACE_KEY)
+        return wait_for(lambda: first_workspace_gone(self, desk), 5, 0.3)
+
+
+def first_workspace_gone(comp, desk):
+    """For a compositor that cannot be asked which workspace it shows: true
+    when the spots the first workspace's full-screen windows covered show
+    neither of them (only the desktop's background)."""
+    path = os.path.join(desk.work, "switched.png")
+    if not comp.screenshot(path):
+        return False
+    spots = [magick(path, tuple(int(round(v * comp.scale)) for v in spot),
+                    "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "-scale", "1x1!") for spot in COVERS]
+    return all(c and not white(c) and not native_bg(c) for c in spots)
+
+
 BTN_LEFT, BTN_RIGHT = 0x110, 0x111
 
 
@@ -914,6 +1094,56 @@ class VirtualPointer:
         self.wire.send(self.pointer, 2, struct.pack("<III", self.now(), button, 1 if pressed else 0))
         self.wire.send(self.pointer, 4, struct.pack("<I", self.now()))
         self.wire.roundtrip()
+
+
+class HandPointer(VirtualPointer):
+    """The wlroots virtual pointer moved as a mouse moves it: placed once,
+    then by relative motion. labwc 0.20 tells a surface no relative motion
+    for absolute moves (a tablet's), and the card is dragged by that."""
+
+    def __init__(self, display_path, width, height):
+        super().__init__(display_path, width, height)
+        self.placed = False
+
+    def move(self, x, y):
+        if not self.placed:
+            self.placed = True
+            return super().move(x, y)
+        dx, dy = x - self.at[0], y - self.at[1]
+        self.at = (x, y)
+        self.wire.send(self.pointer, 0, struct.pack("<Iii", self.now(), int(dx * 256), int(dy * 256)))
+        self.wire.send(self.pointer, 4, struct.pack("<I", self.now()))
+        self.wire.roundtrip()
+
+
+class VirtualKeyboard:
+    """A keyboard of the compositor's own seat, through the
+    zwp_virtual_keyboard_v1 protocol, with a US layout the compositor
+    compiles from its own xkb files."""
+    KEYMAP = (b'xkb_keymap { xkb_keycodes { include "evdev+aliases(qwerty)" }; xkb_types { include "complete" }; '
+              b'xkb_compat { include "complete" }; xkb_symbols { include "pc+us+inet(evdev)" }; };\0')
+
+    def __init__(self, display_path):
+        self.wire = WireClient(display_path)
+        seat = self.wire.bind("wl_seat", 1)
+        manager = self.wire.bind("zwp_virtual_keyboard_manager_v1", 1)
+        self.keyboard = self.wire.new_id()
+        self.wire.send(manager, 0, struct.pack("<II", seat, self.keyboard))
+        fd = os.memfd_create("brisolo-keymap")
+        try:
+            os.write(fd, self.KEYMAP)
+            # keymap(format xkb_v1, fd, size): the fd goes beside the message.
+            body = struct.pack("<II", 1, len(self.KEYMAP))
+            message = struct.pack("<II", self.keyboard, (8 + len(body)) << 16 | 0) + body
+            self.wire.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, struct.pack("i", fd))])
+        finally:
+            os.close(fd)
+        self.wire.roundtrip()
+
+    def tap(self, key):
+        for state in (1, 0):
+            self.wire.send(self.keyboard, 1, struct.pack("<III", VirtualPointer.now(), key, state))
+            self.wire.roundtrip()
 
 
 class FakePointer:
@@ -1314,7 +1544,10 @@ def check(comp, work):
                 native_above(desk, row, app, focus_check)
 
             # On another workspace, over a window focused there.
-            if comp.switch_workspace(desk):
+            if not getattr(comp, "workspaces", True):
+                row["workspace"] = "n/a"
+                other = app
+            elif comp.switch_workspace(desk):
                 other = desk.white_xterm("100x30+40+60")
                 if other and desk.fullscreen(other):
                     ok, seen = card_on_top(desk, "other-workspace", white)
@@ -1360,7 +1593,7 @@ def row_failures(row):
     return bad + row["notes"] if bad else []
 
 
-COMPOSITORS = {"sway": Sway, "kwin": KWin, "gnome": GnomeShell}
+COMPOSITORS = {"sway": Sway, "kwin": KWin, "gnome": GnomeShell, "labwc": Labwc, "weston": Weston}
 # The X11 window managers riders use, xcompmgr beside those that do not
 # composite themselves.
 WINDOW_MANAGERS = {

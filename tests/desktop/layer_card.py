@@ -10,6 +10,8 @@ menu beside it, uncovered, and its "Lock in place" works.
   layer_card.py BUILD_DIR [sway:1 sway:2 kwin:1 kwin:1.5 outputs]
 
 (outputs: sway with two outputs of different scales, one growing smaller.)
+The same rows for labwc (labwc_card.py runs them) and wayfire, on demand:
+labwc:SCALE, wayfire:SCALE (wayfire 0.10 and later: older ones need a GPU).
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -50,6 +52,9 @@ DRAG = (-150, -100)
 # rows; the X11 card through XWayland, enlarged by the compositor: 0.055 on
 # sway at 2, 0.047 on KWin at 1.5.
 MOST_RMSE = 0.02
+# The compositors with the wlroots virtual pointer, which also leave the focus
+# where it was after a press on the card.
+WLR_POINTER = ("sway", "labwc", "wayfire")
 
 
 class Feed(threading.Thread):
@@ -208,7 +213,7 @@ def row(kind, scale, build):
     failures = []
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-%s-%g-" % (kind, scale))
-    comp = (d.Sway if kind == "sway" else d.KWin)(work, scale)
+    comp = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc, "wayfire": d.Wayfire}[kind](work, scale)
     feed = Feed()
     desk = None
     try:
@@ -250,8 +255,9 @@ def row(kind, scale, build):
 
         # Pointer: the compositor's own (a virtual device), so it decides who gets it.
         try:
-            if kind == "sway":
-                pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+            if kind in WLR_POINTER:
+                pointer = (d.VirtualPointer if kind == "sway" else d.HandPointer)(
+                    comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
                 for _ in range(3):  # the first motions of a new device may land elsewhere
                     pointer.move(10, 10)
                     time.sleep(0.1)
@@ -286,14 +292,15 @@ def row(kind, scale, build):
         card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
         centre = (card[0] + w // 2, card[1] + h // 2)
 
-        # A press on the card: sway and KWin 6.3 leave the focus where it was;
+        # A press on the card: sway, labwc and KWin 6.3 leave the focus where it was;
         # KWin 5.27 deactivates the focused window whatever the layer surface
         # asks (it never gets the keyboard either), which is noted, not failed. A
         # moment for a focus change to show, as nothing is to happen.
         time.sleep(0.3)
-        if kind == "sway":
+        if kind in WLR_POINTER:
             if native_focus(comp, work) is not True:
-                failures.append("after a drag on the card sway's focused window is %r" % comp.focused_window())
+                failures.append("after a drag on the card sway's focused window is %r" % comp.focused_window()
+                                if kind == "sway" else "after a drag on the card the native window lost the focus")
         else:
             notes.append("native window %s after a drag on the card"
                          % ("still focused" if native_focus(comp, work) else "deactivated by KWin"))
