@@ -46,6 +46,19 @@ def fact(name):
         return json.load(f)[name]
 
 
+def offered(package):
+    """The version of package this release's package lists offer, as
+    scripts/setup.sh reads them before it installs; None where there is none."""
+    out = subprocess.run([os.path.join(ROOT, "scripts", "setup.sh"), "--offered", package],
+                         capture_output=True, text=True)
+    return out.stdout.strip() or None if out.returncode == 0 else None
+
+
+def version_at_least(version, oldest):
+    """Whether Debian's version ordering puts version at or after oldest."""
+    return subprocess.run(["dpkg", "--compare-versions", version, "ge", oldest]).returncode == 0
+
+
 def settings_file(config):
     """The HUD's settings file under the config folder `config`."""
     return os.path.join(config, fact("settings"))

@@ -46,9 +46,7 @@ MOST_RMSE = 0.012
 
 def offered_version():
     """The major version of GNOME Shell this release's package lists offer, as setup reads them."""
-    out = subprocess.run([os.path.join(d.ROOT, "scripts", "setup.sh"), "--offered", "gnome-shell"],
-                         capture_output=True, text=True).stdout
-    m = re.match(r"(?:\d+:)?(\d+)\.", out)
+    m = re.match(r"(?:\d+:)?(\d+)\.", d.offered("gnome-shell") or "")
     return int(m.group(1)) if m else None
 
 

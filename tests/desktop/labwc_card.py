@@ -12,7 +12,6 @@ release offers it and it is not installed, that is a failure (scripts/setup.sh
 --tests installs it). Exit status 0 when every row passes."""
 
 import os
-import subprocess
 import sys
 import time
 
@@ -26,12 +25,6 @@ TOOLS = ("labwc", "wlr-randr", "grim", "Xwayland", "xterm", "xdotool", "xprop", 
          "/usr/lib/python3/dist-packages/gi/__init__.py", "/usr/lib/python3/dist-packages/websockets/__init__.py")
 
 
-def offered():
-    out = subprocess.run(["apt-cache", "policy", "labwc"], capture_output=True, text=True).stdout
-    return any(line.split(":", 1)[1].strip() not in ("", "(none)")
-               for line in out.splitlines() if line.strip().startswith("Candidate:"))
-
-
 def main(argv):
     d.end_cleanly_on_term()
     if len(argv) < 1:
@@ -41,7 +34,7 @@ def main(argv):
     d.BUILD = build
     missing = tools.missing(TOOLS)
     if missing:
-        if not offered():
+        if not d.offered("labwc"):
             print("SKIP this release offers no labwc")
             return SKIP
         print("FAIL " + missing)

@@ -92,17 +92,9 @@ class Labwc(d.Compositor):
         return subprocess.run(["grim", path], env=env, capture_output=True, timeout=20).returncode == 0
 
 
-def offered(package):
-    """Whether this release's package lists have a version of it to install."""
-    out = subprocess.run(["apt-cache", "policy", package], capture_output=True, text=True).stdout
-    return any(line.strip().startswith("Candidate:") and "(none)" not in line for line in out.splitlines())
-
-
 def plasma_6_offered():
-    out = subprocess.run(["apt-cache", "policy", "plasma-workspace"], capture_output=True, text=True).stdout
-    version = next((line.split(":", 1)[1].strip() for line in out.splitlines()
-                    if line.strip().startswith("Candidate:")), "(none)")
-    return version != "(none)" and subprocess.run(["dpkg", "--compare-versions", version, "ge", "4:6"]).returncode == 0
+    version = d.offered("plasma-workspace")
+    return bool(version) and d.version_at_least(version, "4:6")
 
 
 def magick(*args):
@@ -523,7 +515,7 @@ def main(argv):
     d.BUILD = build
     names = argv[1:] or ["sway", "labwc", "plasma"]
     # Where the release offers them, they must be here.
-    where = {"labwc": (("labwc",), shutil.which("labwc") or offered("labwc")),
+    where = {"labwc": (("labwc",), shutil.which("labwc") or d.offered("labwc")),
              "plasma": (PLASMA_TOOLS, shutil.which("plasmashell") or plasma_6_offered())}
     need = list(TOOLS)
     for name in names:

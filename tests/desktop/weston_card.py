@@ -45,7 +45,7 @@ def crisp(comp, build, work):
         home = lc.hud_home(work)
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not d.wait_for(d.port_free, 30):
-            return failures + ["port 47629 stayed busy"], notes
+            return failures + ["port %d stayed busy" % d.fact("port")], notes
         lc.start_hud(desk, build, work, home)
         feed.start()
         if not d.wait_for(desk.hud_panel, 15):
