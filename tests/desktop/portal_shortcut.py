@@ -214,6 +214,14 @@ def kwin_row(build):
         monitor, trouble = start_portal(comp, work, build)
         if trouble:
             return [trouble], work, notes
+        # A Plasma session's tray watcher (kded's, in a session): where Plasma
+        # is installed, the HUD's Qt loads KDE's platform theme, whose tray
+        # icon says so on standard error when no watcher is on the bus.
+        watcher = subprocess.Popen([os.path.join(build, "tests", "sni_watcher"), comp.env["DBUS_SESSION_BUS_ADDRESS"]],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        desk.children.append(watcher)
+        if watcher.stdout.readline().strip() != "ready":
+            return ["the StatusNotifierItem watcher did not start"], work, notes
         portal_log = os.path.join(work, "calls.log")
         try:
             (version,) = comp.bus_call(comp.bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
