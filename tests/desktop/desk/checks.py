@@ -9,7 +9,6 @@ from .image import card_lightness, cover_colours, native_bg, white
 from .pointers import BTN_RIGHT, VirtualPointer
 from .screen import HEIGHT, NATIVE_WINDOW, WIDTH
 from .session import PORT_LOCK
-from .sway import Sway
 from .waiting import wait_for
 
 
@@ -142,145 +141,201 @@ def native_above(desk, row, app, focus_check):
     desk.run(["xdotool", "windowactivate", "--sync", str(app)])
 
 
-def check(comp, work, session):
-    """One table row: each column's verdict and notes."""
-    # "-": not reached; the notes say why.
-    row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[], faults=[])
-    notes = row["notes"]
-    desk = Desk(comp, work, session)
-    focus_seen = []
+class Run:
+    """One check() row under way: the desktop, its clients, the xterm the
+    steps cover the screen with, and the focus every step checks."""
 
-    def focus_check(where, expected):
+    def __init__(self, comp, work, session):
+        self.comp = comp
+        self.work = work
+        self.session = session
+        # "-": not reached; the notes say why.
+        self.row = dict(above="-", native="-", workspace="-", focus="-", drag="-", menu="-", notes=[], faults=[])
+        self.notes = self.row["notes"]
+        self.desk = Desk(comp, work, session)
+        self.app = 0
+        self.focus_seen = []
+
+    def focus_check(self, where, expected):
+        desk = self.desk
         active = desk.active_window()
         focused = desk.focus_window()
         huds = {w["id"] for w in desk.hud_windows()}
         if active in huds or focused in huds:
-            focus_seen.append("%s: the HUD took it" % where)
+            self.focus_seen.append("%s: the HUD took it" % where)
         elif expected is not None and active != expected:
-            focus_seen.append("%s: active window changed to %#x" % (where, active))
+            self.focus_seen.append("%s: active window changed to %#x" % (where, active))
 
-    try:
-        if hasattr(comp, "prepare"):
-            comp.prepare(desk)
-        app = desk.white_xterm("100x30+40+60")
-        if not app or not wait_for(lambda: desk.active_window() == app, 10):
-            notes.append("the first xterm (%#x) did not become active (active: %#x)" % (app, desk.active_window()))
+    def first_xterm(self):
+        """The xterm the steps make full-screen, active; false if it is not."""
+        desk = self.desk
+        self.comp.prepare(desk)
+        self.app = desk.white_xterm("100x30+40+60")
+        if not self.app or not wait_for(lambda: desk.active_window() == self.app, 10):
+            self.notes.append("the first xterm (%#x) did not become active (active: %#x)"
+                              % (self.app, desk.active_window()))
             desk.shot("first-xterm")
-            return row
-        hud_env = dict(desk.env)
-        config = os.path.join(work, "config")
-        hud_runtime = os.path.join(work, "hud-run")
+            return False
+        return True
+
+    def hud_env(self):
+        hud_env = dict(self.desk.env)
+        config = os.path.join(self.work, "config")
+        hud_runtime = os.path.join(self.work, "hud-run")
         os.makedirs(hud_runtime, mode=0o700)
         # As in a session of this kind: under Wayland the program picks XWayland itself.
-        hud_env.update(XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=hud_runtime, XDG_SESSION_TYPE=comp.session_type)
+        hud_env.update(XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=hud_runtime, XDG_SESSION_TYPE=self.comp.session_type)
         hud_env.pop("QT_QPA_PLATFORM", None)
+        return hud_env
 
+    def start_hud(self, hud_env):
+        """The HUD and the ride; true once the card shows."""
+        desk, session = self.desk, self.session
+        if not wait_for(session.port_free, 30):
+            self.notes.append("port %d stayed busy" % session.fact("port"))
+            return False
+        # These rows are about the X11 window through XWayland; where the
+        # desktop offers the card nothing else (GNOME Shell, with no overlay
+        # layer), the program must choose it by itself.
+        if self.comp.x11_card_asked:
+            hud_env["BRISOLO_HUD_CARD"] = "x11"
+        desk.spawn([session.program("brisolo-hud")], env=hud_env, log_name="hud.log")
+        desk.spawn([session.program("brisolo-sim"), "--rate", "2"], log_name="sim.log")
+        panel = wait_for(desk.hud_panel, 15)
+        if not panel:
+            self.notes.append("the HUD did not show")
+            return False
+        if not panel["override"]:
+            self.row["faults"].append("the HUD is not override-redirect")
+        self.row["focus"] = "never taken"
+        self.focus_check("on show", self.app)
+        self.notes.append("status item: " + status_item_host(self.comp, desk))
+        return True
+
+    def above_full_screen(self):
+        """A full-screen window activated after the HUD stays under it."""
+        desk = self.desk
+        if not desk.fullscreen(self.app):
+            self.notes.append("the xterm did not go full-screen")
+        ok, seen = card_on_top(desk, "above-fullscreen", white)
+        self.row["above"] = "yes" if ok else "**no**"
+        if not ok:
+            self.notes.append("above full-screen: " + seen_text(seen))
+        self.focus_check("full-screen", self.app)
+
+    def drag(self):
+        """A click and a drag leave the focus where it was; the drag moves
+        the HUD by the pointer's delta."""
+        desk, app = self.desk, self.app
+        panel = desk.hud_panel()
+        x, y, w, h = panel["frame"]
+        gx, gy = x + w // 2, y + h // 2
+        desk.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"])
+        time.sleep(0.3)
+        self.focus_check("click", app)
+        dx, dy = -240, -160
+        desk.run(["xdotool", "mousemove", str(gx), str(gy), "mousedown", "1",
+                  "mousemove", str(gx - 10), str(gy - 5), "mousemove", str(gx + dx // 2), str(gy + dy // 2),
+                  "mousemove", str(gx + dx), str(gy + dy), "mouseup", "1"])
+        moved = wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x + dx, y + dy), 5)
+        self.row["drag"] = "yes" if moved else "**no**"
+        if not moved:
+            self.notes.append("drag: %s -> %s" % ((x, y), (desk.hud_panel() or {}).get("frame")))
+        self.focus_check("drag", app)
+
+    def menu(self):
+        """A right click opens the menu, still without taking the focus."""
+        desk = self.desk
+        panel = desk.hud_panel()
+        x, y, w, h = panel["frame"]
+        desk.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "3"])
+        menu = wait_for(desk.popup_menu, 5)
+        self.row["menu"] = "yes" if menu else "**no**"
+        if menu:
+            desk.shot("menu")
+        self.focus_check("menu open", self.app)
+        desk.run(["xdotool", "key", "Escape"])
+        if menu and not wait_for(lambda: desk.popup_menu() is None, 5):
+            self.notes.append("the menu stayed open after Escape")
+
+    def native_window_above(self):
+        """A native Wayland full-screen window, focused after the HUD."""
+        if not self.comp.native_window:
+            self.row["native"] = "n/a"
+        else:
+            native_above(self.desk, self.row, self.app, self.focus_check)
+
+    def every_workspace(self):
+        """On another workspace, over a window focused there; the window the
+        later steps run over."""
+        desk, row, notes = self.desk, self.row, self.notes
+        if self.comp.workspaces == "n/a":
+            row["workspace"] = "n/a"
+            return self.app
+        if not self.comp.switch_workspace(desk):
+            row["workspace"] = "**no**"
+            notes.append("could not switch workspace")
+            return self.app
+        other = desk.white_xterm("100x30+40+60")
+        if other and desk.fullscreen(other):
+            ok, seen = card_on_top(desk, "other-workspace", white)
+            row["workspace"] = "yes" if ok else "**no**"
+            if not ok:
+                notes.append("other workspace: " + seen_text(seen))
+            self.focus_check("other workspace", other)
+        else:
+            row["workspace"] = "**no**"
+            notes.append("no full-screen xterm on the second workspace")
+        return other
+
+    def own_pointer(self, target):
+        """The drag and the menu again through the compositor's own pointer,
+        where it has one the tests can drive."""
+        if self.comp.pointer == "compositor":
+            self.notes.append(compositor_pointer(self.desk, self.comp, target, self.focus_check))
+
+    def hud_said(self):
+        """Nothing on the HUD's standard error."""
+        with open(os.path.join(self.work, "hud.log"), errors="replace") as f:
+            err = [line for line in f.read().splitlines() if line.strip()]
+        if err:
+            self.row["faults"].append("the HUD said: " + " / ".join(err[:3]))
+
+    def focus_verdict(self):
+        if self.focus_seen and self.row["focus"] != "-":
+            self.row["focus"] = "**taken**"
+            self.notes.extend(self.focus_seen)
+
+
+def check(comp, work, session):
+    """One table row: each column's verdict and notes. The backend's traits
+    (Compositor) say which steps apply and how."""
+    run = Run(comp, work, session)
+    try:
+        if not run.first_xterm():
+            return run.row
+        hud_env = run.hud_env()
         lock = open(PORT_LOCK, "w")
         asked = time.monotonic()
         fcntl.flock(lock, fcntl.LOCK_EX)
         waited = time.monotonic() - asked
         if waited > 2:
-            notes.append("waited %d s for the port lock" % waited)
+            run.notes.append("waited %d s for the port lock" % waited)
         try:
-            if not wait_for(session.port_free, 30):
-                notes.append("port %d stayed busy" % session.fact("port"))
-                return row
-            # These rows are about the X11 window through XWayland; GNOME Shell,
-            # with no overlay layer, must choose it by itself.
-            if comp.name != "gnome-shell":
-                hud_env["BRISOLO_HUD_CARD"] = "x11"
-            desk.spawn([session.program("brisolo-hud")], env=hud_env, log_name="hud.log")
-            desk.spawn([session.program("brisolo-sim"), "--rate", "2"], log_name="sim.log")
-            panel = wait_for(desk.hud_panel, 15)
-            if not panel:
-                notes.append("the HUD did not show")
-                return row
-            if not panel["override"]:
-                row["faults"].append("the HUD is not override-redirect")
-            row["focus"] = "never taken"
-            focus_check("on show", app)
-            notes.append("status item: " + status_item_host(comp, desk))
-
-            # A full-screen window activated after the HUD stays under it.
-            if not desk.fullscreen(app):
-                notes.append("the xterm did not go full-screen")
-            ok, seen = card_on_top(desk, "above-fullscreen", white)
-            row["above"] = "yes" if ok else "**no**"
-            if not ok:
-                notes.append("above full-screen: " + seen_text(seen))
-            focus_check("full-screen", app)
-
-            # A click and a drag leave the focus where it was; the drag moves
-            # the HUD by the pointer's delta.
-            panel = desk.hud_panel()
-            x, y, w, h = panel["frame"]
-            gx, gy = x + w // 2, y + h // 2
-            desk.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"])
-            time.sleep(0.3)
-            focus_check("click", app)
-            dx, dy = -240, -160
-            desk.run(["xdotool", "mousemove", str(gx), str(gy), "mousedown", "1",
-                      "mousemove", str(gx - 10), str(gy - 5), "mousemove", str(gx + dx // 2), str(gy + dy // 2),
-                      "mousemove", str(gx + dx), str(gy + dy), "mouseup", "1"])
-            moved = wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x + dx, y + dy), 5)
-            row["drag"] = "yes" if moved else "**no**"
-            if not moved:
-                notes.append("drag: %s -> %s" % ((x, y), (desk.hud_panel() or {}).get("frame")))
-            focus_check("drag", app)
-
-            # A right click opens the menu, still without taking the focus.
-            panel = desk.hud_panel()
-            x, y, w, h = panel["frame"]
-            desk.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "3"])
-            menu = wait_for(desk.popup_menu, 5)
-            row["menu"] = "yes" if menu else "**no**"
-            if menu:
-                desk.shot("menu")
-            focus_check("menu open", app)
-            desk.run(["xdotool", "key", "Escape"])
-            if menu and not wait_for(lambda: desk.popup_menu() is None, 5):
-                notes.append("the menu stayed open after Escape")
-
-            # A native Wayland full-screen window, focused after the HUD.
-            if "WAYLAND_DISPLAY" not in comp.env:
-                row["native"] = "n/a"
-            else:
-                native_above(desk, row, app, focus_check)
-
-            # On another workspace, over a window focused there.
-            if not getattr(comp, "workspaces", True):
-                row["workspace"] = "n/a"
-                other = app
-            elif comp.switch_workspace(desk):
-                other = desk.white_xterm("100x30+40+60")
-                if other and desk.fullscreen(other):
-                    ok, seen = card_on_top(desk, "other-workspace", white)
-                    row["workspace"] = "yes" if ok else "**no**"
-                    if not ok:
-                        notes.append("other workspace: " + seen_text(seen))
-                    focus_check("other workspace", other)
-                else:
-                    row["workspace"] = "**no**"
-                    notes.append("no full-screen xterm on the second workspace")
-            else:
-                row["workspace"] = "**no**"
-                notes.append("could not switch workspace")
-                other = app
-
-            if isinstance(comp, Sway):
-                notes.append(compositor_pointer(desk, comp, other, focus_check))
+            if not run.start_hud(hud_env):
+                return run.row
+            run.above_full_screen()
+            run.drag()
+            run.menu()
+            run.native_window_above()
+            run.own_pointer(run.every_workspace())
         finally:
             # The HUD goes before the port is free for others.
-            desk.close()
+            run.desk.close()
             fcntl.flock(lock, fcntl.LOCK_UN)
             lock.close()
-        with open(os.path.join(work, "hud.log"), errors="replace") as f:
-            err = [line for line in f.read().splitlines() if line.strip()]
-        if err:
-            row["faults"].append("the HUD said: " + " / ".join(err[:3]))
-        if focus_seen and row["focus"] != "-":
-            row["focus"] = "**taken**"
-            notes.extend(focus_seen)
-        return row
+        run.hud_said()
+        run.focus_verdict()
+        return run.row
     finally:
-        desk.close()
+        run.desk.close()

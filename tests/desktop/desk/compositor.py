@@ -17,6 +17,16 @@ class Compositor:
     session_type = "wayland"
     shot_method = ""
     workspace_method = ""
+    # Traits the desktop checks (checks.py) go by:
+    # the HUD told to show its X11 card, where it could pick another;
+    x11_card_asked = True
+    # a native Wayland full-screen window to be above;
+    native_window = True
+    # "switch": a second workspace to show (switch_workspace), or "n/a";
+    workspaces = "switch"
+    # "xtest": the pointer is X11's test extension; "compositor": the
+    # compositor's own pointer device drives the drag and menu again.
+    pointer = "xtest"
 
     def __init__(self, work, scale=1):
         self.work = work
@@ -78,6 +88,9 @@ class Compositor:
 
     def screenshot(self, path):
         raise NotImplementedError
+
+    def prepare(self, desk):
+        """What the desktop needs before the first window of a check."""
 
     def switch_workspace(self, desk):
         """Shows the second workspace; true once it is the current one."""

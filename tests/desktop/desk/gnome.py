@@ -22,6 +22,8 @@ class GnomeShell(Compositor):
     native scaling (GNOME 50 on: the default); without native scaling X11
     windows are drawn at 1 and enlarged."""
     name = "gnome-shell"
+    # No overlay layer: the program must choose the X11 card by itself.
+    x11_card_asked = False
     shot_method = "org.gnome.Shell.Screenshot D-Bus, called under the org.gnome.SettingsDaemon.MediaKeys name"
     workspace_method = "wmctrl -s 1 (dynamic workspaces: the empty second one)"
 

@@ -13,6 +13,8 @@ from .waiting import wait_for
 class Sway(Compositor):
     name = "sway"
     shot_method = "grim (wlr-screencopy)"
+    # Its wlr virtual pointer decides which surface gets a press, as a mouse would.
+    pointer = "compositor"
     workspace_method = "swaymsg workspace 2"
 
     def start(self):

@@ -22,7 +22,7 @@ class Weston(Compositor):
     name = "weston"
     shot_method = "weston's output window on an Xvfb (its X11 backend), read from the Xvfb"
     workspace_method = "none checked (see the Weston class)"
-    workspaces = False
+    workspaces = "n/a"
     background = "3a7bd5"
 
     def start(self):

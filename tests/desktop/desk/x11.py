@@ -17,6 +17,7 @@ class XServer(Compositor):
     too (`desktops.py serve`)."""
     shot_method = "import -window root"
     session_type = "x11"
+    native_window = False
     # Read by the C++ tests through `serve` too: a black margin around the
     # card would show on it.
     wallpaper = "#3a7bd5"
