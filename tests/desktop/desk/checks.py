@@ -113,7 +113,7 @@ def compositor_pointer(desk, comp, target, focus_check):
             wait_for(lambda: desk.popup_menu() is None, 3)
             found.append("over the %s xterm: drag %s, menu %s" % (under, dragged, menu))
     finally:
-        vp.sock.close()
+        vp.wire.sock.close()
     return "sway's own pointer (a wlr virtual pointer device), coming from the window beneath: " + "; ".join(found)
 
 
