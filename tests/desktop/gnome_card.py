@@ -5,7 +5,7 @@ Xft.dpi as in a session: at scale 1, at 2, and at 1.5 with XWayland's native
 scaling. Qt draws the card at the X root's scale, full size, and GNOME shows
 the toolkit's drawing at that scale, reduced as it reduces X11 windows (at
 1.5 the X root is at 2: ×0.75). Then, on the same desktop, the X11 checks of
-desktops.py: above a focused full-screen X11 window and a native one, on every
+desk.check: above a focused full-screen X11 window and a native one, on every
 workspace, the focus never taken, a drag, the menu. The key row: the key
 that shows or hides the card, asked of GNOME's portal, answered in GNOME's
 dialog and pressed.
@@ -29,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import portal_shortcut as ps  # noqa: E402
 import tools  # noqa: E402
@@ -71,15 +71,15 @@ def image_size(path):
     return int(out[0]), int(out[1])
 
 
-def crisp(comp, build, work):
+def crisp(comp, session, work):
     """The card over a native full-screen window, against the drawing."""
     failures, notes = [], []
-    desk = d.Desk(comp, work)
-    feed = lc.Feed()
+    desk = d.Desk(comp, work, session)
+    feed = lc.Feed(session.fact("port"))
     lock = open(d.PORT_LOCK, "w")
     try:
         comp.prepare(desk)
-        home = lc.hud_home(work)
+        home = lc.hud_home(session, work)
         native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
         native_env.pop("DISPLAY", None)
         desk.spawn(["/usr/bin/python3", "-c", d.NATIVE_WINDOW], env=native_env, log_name="native.log")
@@ -91,14 +91,14 @@ def crisp(comp, build, work):
             failures.append("the native full-screen window did not cover the screen")
 
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not d.wait_for(d.port_free, 30):
-            return failures + ["port %d stayed busy" % d.fact("port")], notes
-        lc.start_hud(desk, build, work, home)
+        if not d.wait_for(session.port_free, 30):
+            return failures + ["port %d stayed busy" % session.fact("port")], notes
+        lc.start_hud(desk, session, work, home)
         feed.start()
         if not d.wait_for(desk.hud_panel, 15):
             return failures + ["the HUD did not show"], notes
 
-        logical = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "logical.png"))
+        logical = lc.draw_reference(session, work, 1, d.NATIVE_BG, os.path.join(work, "logical.png"))
         x_scale = comp.x_root[0] / d.WIDTH
         notes.append("Xft.dpi %d, X root %dx%d" % (comp.xft_dpi, *comp.x_root))
         if abs(x_scale - comp.x11_scale) > 0.01:
@@ -111,7 +111,7 @@ def crisp(comp, build, work):
             failures.append("the card's window is %dx%d on an X root at %g: %dx%d is its size there"
                             % (w, h, x_scale, logical[0] * x_scale, logical[1] * x_scale))
         drawing = os.path.join(work, "drawing.png")
-        lc.draw_reference(build, work, drawn, d.NATIVE_BG, drawing)
+        lc.draw_reference(session, work, drawn, d.NATIVE_BG, drawing)
         # On the monitor: the X11 window's pixels scaled by scale / X root's
         # scale; in the screenshot, that at the screenshot's scale.
         shown = comp.scale / x_scale
@@ -149,17 +149,17 @@ def crisp(comp, build, work):
         lock.close()
 
 
-def row(scale, build):
+def row(scale, session):
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-gnome-%g-" % scale)
     comp = d.GnomeShell(work, scale)
     try:
         if not comp.start():
             return ["GNOME Shell did not start at %g: %s" % (scale, comp.tail())], work, notes
-        failures, notes = crisp(comp, build, work)
+        failures, notes = crisp(comp, session, work)
         checks = os.path.join(work, "checks")
         os.makedirs(checks)
-        failures += d.row_failures(d.check(comp, checks))
+        failures += d.row_failures(d.check(comp, checks, session))
         return failures, work, notes
     finally:
         comp.stop()
@@ -218,7 +218,7 @@ class RemoteKeyboard:
             pass
 
 
-def key_row(build):
+def key_row(session):
     """The key from GNOME's portal, as a rider gets it: xdg-desktop-portal and
     GNOME's backend on the shell's session bus, the HUD's desktop entry
     installed. The HUD binds its shortcut; GNOME asks the rider in a dialog of
@@ -229,17 +229,17 @@ def key_row(build):
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-gnome-key-")
     comp = d.GnomeShell(work, 1, introspect=True)
-    feed = lc.Feed()
+    feed = lc.Feed(session.fact("port"))
     desk = keyboard = monitor = None
     lock = open(d.PORT_LOCK, "w")
     try:
         if not comp.start():
             return ["GNOME Shell did not start: %s" % comp.tail()], work, notes
-        desk = d.Desk(comp, work)
+        desk = d.Desk(comp, work, session)
         comp.prepare(desk)
         if not d.wait_for(lambda: comp.windows() is not None, 20):
             return ["GNOME Shell never listed its windows (its unsafe mode: the tests' extension)"], work, notes
-        monitor, trouble = ps.start_portal(comp, work, build, "GNOME")
+        monitor, trouble = ps.start_portal(comp, work, session, "GNOME")
         if trouble:
             return [trouble], work, notes
         log = os.path.join(work, "calls.log")
@@ -247,12 +247,12 @@ def key_row(build):
         if not keyboard.ready():
             return ["the seat never had a keyboard after a key of mutter's remote desktop"], work, notes
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not d.wait_for(d.port_free, 30):
-            return ["port %d stayed busy" % d.fact("port")], work, notes
-        home = lc.hud_home(work)
+        if not d.wait_for(session.port_free, 30):
+            return ["port %d stayed busy" % session.fact("port")], work, notes
+        home = lc.hud_home(session, work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
-        desk.spawn([os.path.join(build, "brisolo-hud")], env=ps.hud_env(desk, home, runtime, "GNOME"),
+        desk.spawn([session.program("brisolo-hud")], env=ps.hud_env(desk, home, runtime, "GNOME"),
                    log_name="hud.log")
         feed.start()
         if not d.wait_for(desk.hud_panel, 15):
@@ -335,10 +335,8 @@ def main(argv):
     if version < OLDEST:
         print("skipped: GNOME %d has no XWayland native scaling" % version)
         return SKIP
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
-    d.SHOTS = os.path.join(build, "wayland-desktops")
-    os.makedirs(d.SHOTS, exist_ok=True)
+    session = d.Session(os.path.abspath(argv[0]))
+    os.makedirs(session.shots, exist_ok=True)
     rows = argv[1:] or ["1", "2", "1.5", "key"]
     missing = tools.missing(KEY_TOOLS) if "key" in rows else ""
     if missing:
@@ -348,12 +346,12 @@ def main(argv):
     for name in rows:
         t0 = time.monotonic()
         if name == "key":
-            failures, work, notes = key_row(build)
+            failures, work, notes = key_row(session)
             title = "GNOME %d: the key from the portal" % version
         else:
             scale = float(name)
             scale = int(scale) if scale == int(scale) else scale
-            failures, work, notes = row(scale, build)
+            failures, work, notes = row(scale, session)
             title = "GNOME %d at scale %g" % (version, scale)
         failed |= d.report_row(title, time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0

@@ -16,7 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import tools  # noqa: E402
 
@@ -30,8 +30,7 @@ def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
+    session = d.Session(os.path.abspath(argv[0]))
     missing = tools.missing(TOOLS)
     if missing:
         if not d.offered("labwc"):
@@ -42,7 +41,7 @@ def main(argv):
     failed = False
     for scale in argv[1:] or ["1", "2", "1.5"]:
         t0 = time.monotonic()
-        failures, work, notes = lc.row("labwc", float(scale), build)
+        failures, work, notes = lc.row("labwc", float(scale), session)
         failed |= d.report_row("labwc at scale %s" % scale, time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0
 

@@ -27,7 +27,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import tools  # noqa: E402
 
 import websockets  # noqa: E402
@@ -60,8 +60,9 @@ WLR_POINTER = ("sway", "labwc", "wayfire")
 class Feed(threading.Thread):
     """Sends UPDATE twice a second to the HUD, reconnecting while it starts."""
 
-    def __init__(self):
+    def __init__(self, port):
         super().__init__(daemon=True)
+        self.port = port
         self.stop = threading.Event()
 
     def run(self):
@@ -70,7 +71,7 @@ class Feed(threading.Thread):
     async def ride(self):
         while not self.stop.is_set():
             try:
-                async with websockets.connect("ws://127.0.0.1:%d/" % d.fact("port"), open_timeout=2) as ws:
+                async with websockets.connect("ws://127.0.0.1:%d/" % self.port, open_timeout=2) as ws:
                     while not self.stop.is_set():
                         await ws.send(json.dumps(UPDATE))
                         await asyncio.sleep(0.5)
@@ -126,9 +127,9 @@ def checkbox_row(path, frame, scale):
     return y + int((boxes[0][0] + boxes[0][1]) / 2 / scale)
 
 
-def stored_origin(home):
+def stored_origin(session, home):
     try:
-        with open(d.settings_file(os.path.join(home, ".config"))) as f:
+        with open(session.settings_file(os.path.join(home, ".config"))) as f:
             return json.load(f)
     except (OSError, ValueError):
         return {}
@@ -148,24 +149,24 @@ def card_over_white(comp, desk, name, card, scale, where):
 
     def dark():
         path = shot(comp, desk, name)
-        seen[:] = [d.card_lightness(path, tuple(int(v * scale) for v in card)) if path else 255, path]
+        seen[:] = [d.card_lightness(desk.session, path, tuple(int(v * scale) for v in card)) if path else 255, path]
         return seen[0] <= 100
     if d.wait_for(dark, 5, 0.3):
         return []
     return ["the card is not %s (lightness %d, %s)" % (where, seen[0], seen[1])]
 
 
-def hud_home(work):
+def hud_home(session, work):
     """A home for the HUD whose settings place the card's corner at ORIGIN."""
     home = os.path.join(work, "home")
-    settings = d.settings_file(os.path.join(home, ".config"))
+    settings = session.settings_file(os.path.join(home, ".config"))
     os.makedirs(os.path.dirname(settings))
     with open(settings, "w") as f:
         json.dump({"origin": "{%d, %d}" % ORIGIN}, f)
     return home
 
 
-def start_hud(desk, build, work, home):
+def start_hud(desk, session, work, home):
     runtime = os.path.join(work, "hud-run")
     os.makedirs(runtime, mode=0o700)
     env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
@@ -173,23 +174,23 @@ def start_hud(desk, build, work, home):
     env.pop("XDG_CONFIG_HOME", None)
     if os.environ.get("BRISOLO_WAYLAND_DEBUG"):
         env["WAYLAND_DEBUG"] = "1"
-    desk.spawn([os.path.join(build, "brisolo-hud")], env=env, log_name="hud.log")
+    desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
 
 
-def draw_reference(build, work, scale, background, path):
+def draw_reference(session, work, scale, background, path):
     """The toolkit's drawing of UPDATE at `scale` over `background`; returns
     the card's logical width and height."""
     update_file = os.path.join(work, "update.json")
     with open(update_file, "w") as f:
         json.dump(UPDATE, f)
-    size = subprocess.run([os.path.join(build, "tests", "card_picture"), update_file, "%g" % scale, background, path],
+    size = subprocess.run([session.tool("card_picture"), update_file, "%g" % scale, background, path],
                           capture_output=True, text=True, check=True).stdout.split()
     return int(size[0]), int(size[1])
 
 
-def card_margin(build):
+def card_margin(session):
     """The clear margin the program leaves around the card for its shadow."""
-    out = subprocess.run([os.path.join(build, "tests", "card_picture"), "--margin"],
+    out = subprocess.run([session.tool("card_picture"), "--margin"],
                          capture_output=True, text=True, check=True).stdout
     return int(out)
 
@@ -208,23 +209,23 @@ def native_focus(comp, work):
     return said[-1] == "True" if said else None
 
 
-def row(kind, scale, build):
+def row(kind, scale, session):
     """Runs one compositor at one scale; returns the failures seen."""
     failures = []
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-%s-%g-" % (kind, scale))
     comp = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc, "wayfire": d.Wayfire}[kind](work, scale)
-    feed = Feed()
+    feed = Feed(session.fact("port"))
     desk = None
     try:
         if not comp.start():
             return ["%s did not start: %s" % (kind, comp.tail())], work, notes
-        desk = d.Desk(comp, work)
+        desk = d.Desk(comp, work, session)
         if kind == "kwin":
             comp.prepare(desk)
-        home = hud_home(work)
+        home = hud_home(session, work)
         reference = os.path.join(work, "reference.png")
-        w, h = draw_reference(build, work, scale, d.NATIVE_BG, reference)
+        w, h = draw_reference(session, work, scale, d.NATIVE_BG, reference)
         card = (ORIGIN[0], ORIGIN[1] - h, w, h)
 
         # A native full-screen window, focused.
@@ -234,7 +235,7 @@ def row(kind, scale, build):
         if not d.wait_for(lambda: native_focus(comp, work) is True, 10):
             failures.append("the native full-screen window never had the focus")
 
-        start_hud(desk, build, work, home)
+        start_hud(desk, session, work, home)
         feed.start()
 
         # Drawn at the output's scale, where it was placed, above the native window.
@@ -286,9 +287,9 @@ def row(kind, scale, build):
         glide((centre[0] + DRAG[0], centre[1] + DRAG[1]))
         pointer.button(False)
         want = "{%d, %d}" % (ORIGIN[0] + DRAG[0], ORIGIN[1] + DRAG[1])
-        if not d.wait_for(lambda: stored_origin(home).get("origin") == want, 5):
+        if not d.wait_for(lambda: stored_origin(session, home).get("origin") == want, 5):
             failures.append("after a drag by %s the stored corner is %s, not %s"
-                            % (DRAG, stored_origin(home).get("origin"), want))
+                            % (DRAG, stored_origin(session, home).get("origin"), want))
         card = (card[0] + DRAG[0], card[1] + DRAG[1], w, h)
         centre = (card[0] + w // 2, card[1] + h // 2)
 
@@ -323,7 +324,7 @@ def row(kind, scale, build):
         else:
             # The menu is an X11 window: its place in logical units.
             mx, my, mw, mh = (int(round(v / comp.x11_scale)) for v in menu["frame"])
-            m = card_margin(build)
+            m = card_margin(session)
             inner = (card[0] + m, card[1] + m, w - 2 * m, h - 2 * m)
             if mx < inner[0] + inner[2] and inner[0] < mx + mw and my < inner[1] + inner[3] and inner[1] < my + mh:
                 failures.append("the menu %s overlaps the card %s" % ((mx, my, mw, mh), inner))
@@ -344,9 +345,9 @@ def row(kind, scale, build):
             glide(to, max(12, (abs(to[0] - pointer.at[0]) + abs(to[1] - pointer.at[1])) // 4))
             pointer.button(True)
             pointer.button(False)
-            if not d.wait_for(lambda: stored_origin(home).get("locked") is True, 5):
+            if not d.wait_for(lambda: stored_origin(session, home).get("locked") is True, 5):
                 failures.append("clicking \u201cLock in place\u201d in the card's menu stored no lock (%s)"
-                                % stored_origin(home))
+                                % stored_origin(session, home))
 
         # Above a full-screen X11 window, then on another workspace over a
         # white full-screen window opened there.
@@ -368,7 +369,7 @@ def row(kind, scale, build):
 
         def gone():
             path = shot(comp, desk, "after-the-ride")
-            return path and d.card_lightness(path, tuple(int(v * scale) for v in card)) > 100
+            return path and d.card_lightness(desk.session, path, tuple(int(v * scale) for v in card)) > 100
         if not d.wait_for(gone, 15, 0.5):
             failures.append("the card was still on screen 15 s after the last update")
         elif time.monotonic() - silent < 7:
@@ -379,7 +380,7 @@ def row(kind, scale, build):
         end_row(feed, desk, comp)
 
 
-def two_outputs(build):
+def two_outputs(session):
     """sway with a second output at scale 1 right of the first (at 2): a drag
     that ends on the second moves the card there, drawn at 1; when that output
     shrinks, the card is kept whole on it."""
@@ -387,7 +388,7 @@ def two_outputs(build):
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-outputs-")
     comp = d.Sway(work, 2)
-    feed = Feed()
+    feed = Feed(session.fact("port"))
     desk = None
     try:
         if not comp.start():
@@ -397,15 +398,15 @@ def two_outputs(build):
                      "scale", "1")
         if not d.wait_for(lambda: len(json.loads(comp.swaymsg("-t", "get_outputs", "-r") or "[]")) == 2, 5):
             return ["no second output"], work, notes
-        desk = d.Desk(comp, work)
-        home = hud_home(work)
-        start_hud(desk, build, work, home)
+        desk = d.Desk(comp, work, session)
+        home = hud_home(session, work)
+        start_hud(desk, session, work, home)
         feed.start()
         probe = os.path.join(work, "probe.png")
-        w, h = draw_reference(build, work, 1, "000000", probe)
+        w, h = draw_reference(session, work, 1, "000000", probe)
         card = (ORIGIN[0], ORIGIN[1] - h, w, h)
-        if not d.wait_for(lambda: stored_origin(home) and comp.screenshot(os.path.join(work, "first.png"))
-                          and d.card_lightness(os.path.join(work, "first.png"),
+        if not d.wait_for(lambda: stored_origin(session, home) and comp.screenshot(os.path.join(work, "first.png"))
+                          and d.card_lightness(desk.session, os.path.join(work, "first.png"),
                                                tuple(2 * v for v in card)) < 100, 15, 0.5):
             failures.append("the card never showed on the first output")
 
@@ -426,9 +427,9 @@ def two_outputs(build):
         pointer.button(False)
         pointer.move(20, 20)  # screenshots show the pointer
         want = "{%d, %d}" % (ORIGIN[0] + 1100, ORIGIN[1])
-        if not d.wait_for(lambda: stored_origin(home).get("origin") == want, 5):
+        if not d.wait_for(lambda: stored_origin(session, home).get("origin") == want, 5):
             failures.append("after a drag onto the second output the stored corner is %s, not %s"
-                            % (stored_origin(home).get("origin"), want))
+                            % (stored_origin(session, home).get("origin"), want))
 
         # On the second output, drawn at its scale: its own screenshot, at 1.
         second = os.path.join(work, "second.png")
@@ -442,7 +443,7 @@ def two_outputs(build):
             background = subprocess.run(["convert", second, "-format", "%[hex:p{5,5}]", "info:"],
                                         capture_output=True, text=True).stdout.strip()[:6]
             reference = os.path.join(work, "reference-1.png")
-            draw_reference(build, work, 1, background or "000000", reference)
+            draw_reference(session, work, 1, background or "000000", reference)
             best[0] = rmse(reference, crop(second, local, 1, os.path.join(work, "second-crop.png")))
             return best[0] <= MOST_RMSE
         if not d.wait_for(crisp, 10, 0.5):
@@ -452,9 +453,9 @@ def two_outputs(build):
 
         # Started again, the HUD shows it there again, on that output.
         desk.close()
-        desk = d.Desk(comp, work)
+        desk = d.Desk(comp, work, session)
         shutil.rmtree(os.path.join(work, "hud-run"))
-        start_hud(desk, build, work, home)
+        start_hud(desk, session, work, home)
         best[0] = 1.0
         if not d.wait_for(crisp, 15, 0.5):
             failures.append("started again, the card is not where it was on the second output (RMSE %.4f)" % best[0])
@@ -462,10 +463,10 @@ def two_outputs(build):
         # The second output shrinks under the card: it is kept whole there.
         comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
 
-        m = card_margin(build)
+        m = card_margin(session)
 
         def kept():
-            o = stored_origin(home).get("origin", "")
+            o = stored_origin(session, home).get("origin", "")
             try:
                 x, y = (int(v) for v in o.strip("{}").split(","))
             except ValueError:
@@ -475,7 +476,7 @@ def two_outputs(build):
                     and frame[1] + m >= 0 and frame[1] + h - m <= 600)
         if not d.wait_for(kept, 5):
             failures.append("after the second output shrank to 800x600 the stored corner is %s: not whole on it"
-                            % stored_origin(home).get("origin"))
+                            % stored_origin(session, home).get("origin"))
         return failures, work, notes
     finally:
         end_row(feed, desk, comp)
@@ -486,8 +487,7 @@ def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
+    session = d.Session(os.path.abspath(argv[0]))
     missing = tools.missing(TOOLS)
     if missing:
         print("FAIL " + missing)
@@ -498,10 +498,10 @@ def main(argv):
         kind, _, scale = name.partition(":")
         t0 = time.monotonic()
         if kind == "outputs":
-            failures, work, notes = two_outputs(build)
+            failures, work, notes = two_outputs(session)
             kind, scale = "sway with two outputs", "2 and 1"
         else:
-            failures, work, notes = row(kind, float(scale or 1), build)
+            failures, work, notes = row(kind, float(scale or 1), session)
         seconds = time.monotonic() - t0
         failed |= d.report_row("%s at scale %s" % (kind, scale), seconds, failures, work, notes)
     return 1 if failed else 0

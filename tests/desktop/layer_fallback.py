@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import tools  # noqa: E402
 from wayland_proxy import WaylandProxy  # noqa: E402
@@ -41,9 +41,9 @@ FILE_LIMIT = 64 * 1024
 CARRIES_ON = "; the HUD goes on as an X11 window, keeping its place and lock"
 
 
-def hud_home(work, locked):
-    home = lc.hud_home(work)
-    with open(d.settings_file(os.path.join(home, ".config")), "w") as f:
+def hud_home(session, work, locked):
+    home = lc.hud_home(session, work)
+    with open(session.settings_file(os.path.join(home, ".config")), "w") as f:
         json.dump({"origin": "{%d, %d}" % lc.ORIGIN, "locked": locked}, f)
     return home
 
@@ -58,9 +58,9 @@ def hud_env(desk, work, home, **extra):
     return env
 
 
-def start_hud(desk, build, work, env, preexec=None):
+def start_hud(desk, session, work, env, preexec=None):
     log = open(os.path.join(work, "hud.log"), "w")
-    p = subprocess.Popen([os.path.join(build, "brisolo-hud")], env=env, stdout=log, stderr=subprocess.STDOUT,
+    p = subprocess.Popen([session.program("brisolo-hud")], env=env, stdout=log, stderr=subprocess.STDOUT,
                          preexec_fn=preexec)
     desk.children.append(p)
     return p
@@ -94,25 +94,25 @@ class Row:
     """One row's compositor, the native window under the card, the ride and
     the HUD's home."""
 
-    def __init__(self, name, build):
-        self.build = build
+    def __init__(self, name, session):
+        self.session = session
         self.failures = []
         self.notes = []
         self.work = tempfile.mkdtemp(prefix="brisolo-fallback-%s-" % name)
         self.comp = d.Sway(self.work, 1)
-        self.feed = lc.Feed()
+        self.feed = lc.Feed(session.fact("port"))
         self.desk = None
 
     def start(self, locked):
         if not self.comp.start():
             self.failures.append("sway did not start: %s" % self.comp.tail())
             return False
-        self.desk = d.Desk(self.comp, self.work)
-        self.home = hud_home(self.work, locked)
+        self.desk = d.Desk(self.comp, self.work, self.session)
+        self.home = hud_home(self.session, self.work, locked)
         # Over a native full-screen window of a known colour, the card is the
         # toolkit's drawing over that colour.
         self.reference = os.path.join(self.work, "reference.png")
-        w, h = lc.draw_reference(self.build, self.work, 1, d.NATIVE_BG, self.reference)
+        w, h = lc.draw_reference(self.session, self.work, 1, d.NATIVE_BG, self.reference)
         self.card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
         native_env = dict(self.desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
         native_env.pop("DISPLAY", None)
@@ -144,7 +144,7 @@ class Row:
         return time.monotonic() - t0
 
     def settings_kept(self, locked):
-        stored = lc.stored_origin(self.home)
+        stored = lc.stored_origin(self.session, self.home)
         want = {"origin": "{%d, %d}" % lc.ORIGIN, "locked": locked}
         if {k: stored.get(k) for k in want} != want:
             self.failures.append("the stored settings are %s, not %s" % (stored, want))
@@ -160,13 +160,13 @@ class Row:
         lc.end_row(self.feed, self.desk, self.comp)
 
 
-def cut(row, build):
+def cut(row, session):
     if not row.start(locked=True):
         return
     proxy = WaylandProxy(row.comp.env["WAYLAND_DISPLAY"], os.path.join(row.work, "wayland-proxy"))
     try:
         env = hud_env(row.desk, row.work, row.home, WAYLAND_DISPLAY=proxy.path)
-        start_hud(row.desk, build, row.work, env)
+        start_hud(row.desk, session, row.work, env)
         row.feed.start()
 
         seen = [1.0, None]
@@ -200,7 +200,7 @@ def cut(row, build):
             centre = (x + w // 2, y + h // 2)
             if pointer_window(row.desk, *centre) == panel["id"]:
                 row.failures.append("the X11 card takes the pointer, though locked")
-            subprocess.run([os.path.join(build, "brisolo-hud"), "--unlock"], env=env, capture_output=True,
+            subprocess.run([session.program("brisolo-hud"), "--unlock"], env=env, capture_output=True,
                            timeout=10)
             if not d.wait_for(lambda: pointer_window(row.desk, *centre) == panel["id"], 5):
                 row.failures.append("unlocked, the X11 card still lets the pointer through")
@@ -209,7 +209,7 @@ def cut(row, build):
         proxy.cut()
 
 
-def no_buffer(row, build):
+def no_buffer(row, session):
     if not row.start(locked=False):
         return
 
@@ -218,7 +218,7 @@ def no_buffer(row, build):
         # sends would end the program.
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_LIMIT, resource.RLIM_INFINITY))
-    start_hud(row.desk, build, row.work, hud_env(row.desk, row.work, row.home), preexec=limited)
+    start_hud(row.desk, session, row.work, hud_env(row.desk, row.work, row.home), preexec=limited)
     row.feed.start()
     if row.x11_card_back(15) is not None:
         row.settings_kept(locked=False)
@@ -226,11 +226,11 @@ def no_buffer(row, build):
                  ": ftruncate: File too large)" + CARRIES_ON)
 
 
-def forced(row, build):
+def forced(row, session):
     if not row.start(locked=False):
         return
     nobody = os.path.join(row.work, "nobody-here")
-    start_hud(row.desk, build, row.work,
+    start_hud(row.desk, session, row.work,
               hud_env(row.desk, row.work, row.home, WAYLAND_DISPLAY=nobody, BRISOLO_HUD_CARD="layer"))
     row.feed.start()
     row.x11_card_back(15)
@@ -248,8 +248,7 @@ def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
+    session = d.Session(os.path.abspath(argv[0]))
     missing = tools.missing(TOOLS)
     if missing:
         print("FAIL " + missing)
@@ -258,9 +257,9 @@ def main(argv):
     for name in argv[1:] or list(ROWS):
         title, body = ROWS[name]
         t0 = time.monotonic()
-        row = Row(name, build)
+        row = Row(name, session)
         try:
-            body(row, build)
+            body(row, session)
         finally:
             row.end()
         failed |= d.report_row("sway: %s" % title, time.monotonic() - t0, row.failures, row.work, row.notes)

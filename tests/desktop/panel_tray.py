@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import tools  # noqa: E402
 
 TOOLS = ("sway", "waybar", "Xwayland", "grim", "xhost", "dbus-daemon", "convert", "compare", "identify",
@@ -375,13 +375,13 @@ def settings_locked(path):
         return False
 
 
-def check(host, work, build):
+def check(host, work, session):
     """One tray: its desktop and host, the HUD, the icon, the menu, the lock."""
     comp = host.comp
     row = Row(host.name)
     t0 = time.monotonic()
     fail = row.failures.append
-    desk = d.Desk(comp, work)
+    desk = d.Desk(comp, work, session)
     try:
         if not comp.start():
             fail("%s did not start: %s" % (comp.name, comp.tail()))
@@ -414,7 +414,7 @@ def check(host, work, build):
         os.makedirs(hud_runtime, mode=0o700)
         hud_env = dict(desk.env, XDG_CONFIG_HOME=config_home, XDG_RUNTIME_DIR=hud_runtime,
                        XDG_SESSION_TYPE="wayland")
-        desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env, log_name="hud.log")
+        desk.spawn([session.program("brisolo-hud")], env=hud_env, log_name="hud.log")
         items = d.wait_for(lambda: watcher_property(comp, bus, "RegisteredStatusNotifierItems"), 20)
         if not items:
             fail("the HUD's item never registered with the tray's watcher: " + tail(work, "hud.log"))
@@ -496,7 +496,7 @@ def check(host, work, build):
             pointer.button(False)
         finally:
             pointer.wire.sock.close()
-        settings = d.settings_file(config_home)
+        settings = session.settings_file(config_home)
         if not d.wait_for(lambda: settings_locked(settings), 10):
             fail("settings.json does not say \"locked\": true after \"Lock in place\" in the tray's menu (%s)"
                  % (open(settings).read().strip() if os.path.exists(settings) else "no file"))
@@ -510,9 +510,8 @@ def check(host, work, build):
 
 
 def main(argv):
-    build = os.path.abspath(argv[0] if argv else d.BUILD)
-    # The helper that tells the HUD's own windows apart is read from there too.
-    d.BUILD = build
+    # The build under test: its program, and its helper that tells the HUD's own windows apart.
+    session = d.Session(argv[0] if argv else None)
     names = argv[1:] or ["sway", "labwc", "plasma"]
     # Where the release offers them, they must be here.
     where = {"labwc": (("labwc",), shutil.which("labwc") or d.offered("labwc")),
@@ -538,7 +537,7 @@ def main(argv):
             host = Waybar(Labwc(work))
         else:
             host = PlasmaPanel(PlasmaKWin(work))
-        row = check(host, work, build)
+        row = check(host, work, session)
         failed |= d.report_row(row.name, row.seconds, row.failures, work, row.notes)
     return 1 if failed else 0
 

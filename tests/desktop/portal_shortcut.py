@@ -29,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import tools  # noqa: E402
 
@@ -89,7 +89,7 @@ def read(path):
         return ""
 
 
-def install_entry(home, build):
+def install_entry(home, session):
     """The program's desktop entry where the session looks for installed
     programs, running the build's program: from 1.19 on, xdg-desktop-portal
     registers an id only when it finds the entry of that name, and GLib
@@ -97,7 +97,7 @@ def install_entry(home, build):
     apps = os.path.join(home, ".local", "share", "applications")
     os.makedirs(apps, exist_ok=True)
     with open(os.path.join(d.ROOT, "data", APP_ID + ".desktop")) as f:
-        entry = f.read().replace("Exec=brisolo-hud", "Exec=" + os.path.join(build, "brisolo-hud"))
+        entry = f.read().replace("Exec=brisolo-hud", "Exec=" + session.program("brisolo-hud"))
     with open(os.path.join(apps, APP_ID + ".desktop"), "w") as f:
         f.write(entry)
 
@@ -124,7 +124,7 @@ def in_session(pid, desktop="KDE"):
         return False
 
 
-def start_portal(comp, work, build, desktop="KDE"):
+def start_portal(comp, work, session, desktop="KDE"):
     """The portal on KWin's session bus, as a Plasma session has it: the
     session's environment given to the bus for the programs it starts, then
     xdg-desktop-portal started by its name, which starts the KDE backend.
@@ -138,12 +138,12 @@ def start_portal(comp, work, build, desktop="KDE"):
     what went wrong, if anything. GNOME's session (desktop "GNOME") is given
     its portal the same way."""
     name = "org.freedesktop.portal.Desktop"
-    session = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
-    session.update(XDG_CURRENT_DESKTOP=desktop, QT_QPA_PLATFORM="xcb")
+    desktop_env = {k: v for k, v in comp.env.items() if k in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
+    desktop_env.update(XDG_CURRENT_DESKTOP=desktop, QT_QPA_PLATFORM="xcb")
     comp.bus_call(comp.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                  "UpdateActivationEnvironment", "(a{ss})", (session,))
+                  "UpdateActivationEnvironment", "(a{ss})", (desktop_env,))
     env = dict(comp.base_env(), **comp.env)
-    install_entry(comp.work, build)
+    install_entry(comp.work, session)
     monitor = subprocess.Popen(["dbus-monitor", "--address", comp.env["DBUS_SESSION_BUS_ADDRESS"],
                                 "type='method_call',interface='org.freedesktop.portal.GlobalShortcuts'",
                                 # and the portal's answers to them
@@ -201,17 +201,17 @@ def calls_in(log, method):
                           % method, read(log), re.M))
 
 
-def kwin_row(build):
+def kwin_row(session):
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-portal-kwin-")
     comp = d.KWin(work)
-    feed = lc.Feed()
+    feed = lc.Feed(session.fact("port"))
     desk = keyboard = monitor = None
     try:
         if not comp.start():
             return ["kwin did not start: %s" % comp.tail()], work, notes
-        desk = d.Desk(comp, work)
-        monitor, trouble = start_portal(comp, work, build)
+        desk = d.Desk(comp, work, session)
+        monitor, trouble = start_portal(comp, work, session)
         if trouble:
             return [trouble], work, notes
         # A Plasma session's tray watcher (kded's, in a session): where Plasma
@@ -232,8 +232,8 @@ def kwin_row(build):
                     % (e, comp.tail())], work, notes
         notes.append("GlobalShortcuts version %d" % version)
 
-        home = lc.hud_home(work)
-        w, h = lc.draw_reference(build, work, 1, "ffffff", os.path.join(work, "reference.png"))
+        home = lc.hud_home(session, work)
+        w, h = lc.draw_reference(session, work, 1, "ffffff", os.path.join(work, "reference.png"))
         card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
         # A white full-screen window: the card shows dark over it.
         xterm = desk.white_xterm("80x24+0+0")
@@ -243,16 +243,16 @@ def kwin_row(build):
         def start_hud(name):
             runtime = os.path.join(work, name + "-run")
             os.makedirs(runtime, mode=0o700)
-            return desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env(desk, home, runtime),
+            return desk.spawn([session.program("brisolo-hud")], env=hud_env(desk, home, runtime),
                               log_name=name + ".log")
 
         def shown(name):
             path = lc.shot(comp, desk, name)
-            return path is not None and d.card_lightness(path, card) <= 100
+            return path is not None and d.card_lightness(desk.session, path, card) <= 100
 
         def hidden(name):
             path = lc.shot(comp, desk, name)
-            return path is not None and d.card_lightness(path, card) > 200
+            return path is not None and d.card_lightness(desk.session, path, card) > 200
 
         hud = start_hud("hud")
         feed.start()
@@ -310,7 +310,7 @@ def kwin_row(build):
         press_and_see("first start")
 
         # A restart: the desktop keeps the binding; the HUD asks nothing.
-        subprocess.run([os.path.join(build, "brisolo-hud"), "--quit"],
+        subprocess.run([session.program("brisolo-hud"), "--quit"],
                        env=hud_env(desk, home, os.path.join(work, "hud-run")), timeout=10)
         try:
             hud.wait(10)
@@ -349,18 +349,18 @@ def kwin_row(build):
         comp.stop()
 
 
-def sway_row(build):
+def sway_row(session):
     """Sway with a session bus on which xdg-desktop-portal is started when
     asked for: the HUD asks no shortcut and says nothing."""
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-portal-sway-")
     comp = d.Sway(work)
-    feed = lc.Feed()
+    feed = lc.Feed(session.fact("port"))
     desk = bus = monitor = None
     try:
         if not comp.start():
             return ["sway did not start: %s" % comp.tail()], work, notes
-        desk = d.Desk(comp, work)
+        desk = d.Desk(comp, work, session)
         # The portal a sway session has: xdg-desktop-portal with the wlroots
         # backend alone (this machine also has KDE's, which xdg-desktop-portal
         # 1.16 would take for any desktop that has none of its own).
@@ -368,7 +368,7 @@ def sway_row(build):
         os.makedirs(portals)
         shutil.copy(WLR_PORTAL, portals)
         env = dict(desk.env, XDG_CURRENT_DESKTOP="sway", XDG_DESKTOP_PORTAL_DIR=portals)
-        install_entry(env["HOME"], build)
+        install_entry(env["HOME"], session)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "bus.log"), "w"), text=True)
         address = bus.stdout.readline().strip()
@@ -381,13 +381,13 @@ def sway_row(build):
         # A monitor drops its name as it becomes one: from then on it sees every call.
         if not d.wait_for(lambda: "member=NameLost" in read(os.path.join(work, "monitor.log")), 10, 0.05):
             return ["dbus-monitor did not start"], work, notes
-        home = lc.hud_home(work)
+        home = lc.hud_home(session, work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
         hud_env_ = dict(env, HOME=home, XDG_RUNTIME_DIR=runtime)
         hud_env_.pop("XDG_CONFIG_HOME", None)
-        desk.spawn([os.path.join(build, "brisolo-hud")], env=hud_env_, log_name="hud.log")
-        w, h = lc.draw_reference(build, work, 1, d.NATIVE_BG, os.path.join(work, "reference.png"))
+        desk.spawn([session.program("brisolo-hud")], env=hud_env_, log_name="hud.log")
+        w, h = lc.draw_reference(session, work, 1, d.NATIVE_BG, os.path.join(work, "reference.png"))
         feed.start()
         xterm = desk.white_xterm("80x24+0+0")
         card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
@@ -427,8 +427,7 @@ def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
+    session = d.Session(os.path.abspath(argv[0]))
     missing = tools.missing(TOOLS)
     if missing:
         print("FAIL " + missing)
@@ -437,7 +436,7 @@ def main(argv):
     failed = False
     for name in rows:
         t0 = time.monotonic()
-        failures, work, notes = (kwin_row if name == "kwin" else sway_row)(build)
+        failures, work, notes = (kwin_row if name == "kwin" else sway_row)(session)
         failed |= d.report_row("%s: the key from the portal" % name if name == "kwin"
                                else "%s: no portal, nothing asked" % name,
                                time.monotonic() - t0, failures, work, notes)

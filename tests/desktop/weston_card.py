@@ -2,10 +2,10 @@
 """The card under weston with its desktop shell and XWayland, where it is an
 X11 window (weston has no overlay layer): the HUD chooses that by itself, and
 the card is the toolkit's drawing; then, on the same
-desktop, the X11 checks of desktops.py: above a focused full-screen X11
+desktop, the X11 checks of desk.check: above a focused full-screen X11
 window and a native one (weston 14; weston 10 shows full-screen windows above
 every X11 window, which is noted), the focus never taken, a drag, the menu.
-Workspaces are not checked (see desktops.Weston). At scale 1: weston
+Workspaces are not checked (see desk.Weston). At scale 1: weston
 enlarges X11 windows at other scales, which the sway and KWin rows of
 layer_card.py measure.
 
@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import layer_card as lc  # noqa: E402
 import tools  # noqa: E402
 
@@ -33,26 +33,26 @@ TOOLS = ("weston", "Xvfb", "Xwayland", "xterm", "xdotool", "xprop", "wmctrl", "i
          "/usr/lib/python3/dist-packages/gi/__init__.py", "/usr/lib/python3/dist-packages/websockets/__init__.py")
 
 
-def crisp(comp, build, work):
+def crisp(comp, session, work):
     """The X11 card over weston's background, against the drawing: no window
     under it, as weston places windows at random and weston 10 shows
     full-screen and maximized ones above every X11 window."""
     failures, notes = [], []
-    desk = d.Desk(comp, work)
-    feed = lc.Feed()
+    desk = d.Desk(comp, work, session)
+    feed = lc.Feed(session.fact("port"))
     lock = open(d.PORT_LOCK, "w")
     try:
-        home = lc.hud_home(work)
+        home = lc.hud_home(session, work)
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not d.wait_for(d.port_free, 30):
-            return failures + ["port %d stayed busy" % d.fact("port")], notes
-        lc.start_hud(desk, build, work, home)
+        if not d.wait_for(session.port_free, 30):
+            return failures + ["port %d stayed busy" % session.fact("port")], notes
+        lc.start_hud(desk, session, work, home)
         feed.start()
         if not d.wait_for(desk.hud_panel, 15):
             return failures + ["the HUD made no X11 card (there is no overlay layer here)"], notes
         x, y, w, h = desk.hud_panel()["frame"]
         reference = os.path.join(work, "reference.png")
-        size = lc.draw_reference(build, work, 1, d.Weston.background, reference)
+        size = lc.draw_reference(session, work, 1, d.Weston.background, reference)
         if (w, h) != size:
             failures.append("the card's window is %dx%d, not the drawing's %dx%d" % (w, h, *size))
         best = [1.0, None]
@@ -76,11 +76,11 @@ def crisp(comp, build, work):
         lock.close()
 
 
-def checks(comp, work, major):
+def checks(comp, work, major, session):
     """The desktop checks. weston 10 shows full-screen windows, X11 and
     native, above every X11 window, override-redirect ones too, so there the
     card is hidden under them: noted, not failed. weston 14 shows it above."""
-    row = d.check(comp, work)
+    row = d.check(comp, work, session)
     notes = []
     for column, what in (("above", "X11"), ("native", "native")):
         notes.append("above a full-screen %s window: %s" % (what, row[column]))
@@ -101,10 +101,8 @@ def main(argv):
     if len(argv) < 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(argv[0])
-    d.BUILD = build
-    d.SHOTS = os.path.join(build, "wayland-desktops")
-    os.makedirs(d.SHOTS, exist_ok=True)
+    session = d.Session(os.path.abspath(argv[0]))
+    os.makedirs(session.shots, exist_ok=True)
     missing = tools.missing(TOOLS)
     if missing:
         print("FAIL " + missing)
@@ -116,10 +114,10 @@ def main(argv):
         if not comp.start():
             failures, notes = ["weston did not start: %s" % comp.tail()], []
         else:
-            failures, notes = crisp(comp, build, work)
+            failures, notes = crisp(comp, session, work)
             checks_work = os.path.join(work, "checks")
             os.makedirs(checks_work)
-            more, seen = checks(comp, checks_work, version()[0])
+            more, seen = checks(comp, checks_work, version()[0], session)
             failures += more
             notes += seen
     finally:

@@ -4,7 +4,7 @@ desktop checks every desktop gets: above a focused full-screen window raised
 after it, on every workspace, never taking the focus, moved by a drag, with
 its menu on a right click, and nothing on its standard error.
 
-    window_managers.py BUILD_DIR [NAME...]    NAME from desktops.WINDOW_MANAGERS
+    window_managers.py BUILD_DIR [NAME...]    NAME from desk.WINDOW_MANAGERS
 """
 
 import os
@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import desktops as d  # noqa: E402
+import desk as d  # noqa: E402
 import tools  # noqa: E402
 
 # A missing one is a failure, not a skip.
@@ -27,9 +27,8 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     build = os.path.abspath(argv[0])
-    d.BUILD = build
-    d.SHOTS = os.path.join(build, "screenshots")
-    os.makedirs(d.SHOTS, exist_ok=True)
+    session = d.Session(build, os.path.join(build, "screenshots"))
+    os.makedirs(session.shots, exist_ok=True)
     missing = tools.missing(TOOLS)
     if missing:
         print("FAIL " + missing)
@@ -47,7 +46,7 @@ def main(argv):
             if comp.start():
                 checks = os.path.join(work, "checks")
                 os.makedirs(checks)
-                failures = d.row_failures(d.check(comp, checks))
+                failures = d.row_failures(d.check(comp, checks, session))
             else:
                 failures = ["%s did not start: %s" % (name, comp.error)]
         finally:

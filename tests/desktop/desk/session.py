@@ -1,0 +1,64 @@
+"""What one run of the desktop tests works with: the build it tests, where
+its screenshots go, and the program's facts that build wrote."""
+
+import json
+import os
+import socket
+import subprocess
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+
+
+PORT_LOCK = "/tmp/brisolo-port.lock"
+
+
+def offered(package):
+    """The version of package this release's package lists offer, as
+    scripts/setup.sh reads them before it installs; None where there is none."""
+    out = subprocess.run([os.path.join(ROOT, "scripts", "setup.sh"), "--offered", package],
+                         capture_output=True, text=True)
+    return out.stdout.strip() or None if out.returncode == 0 else None
+
+
+def version_at_least(version, oldest):
+    """Whether Debian's version ordering puts version at or after oldest."""
+    return subprocess.run(["dpkg", "--compare-versions", version, "ge", oldest]).returncode == 0
+
+
+class Session:
+    """One run's folders: the build under test (its programs, its test
+    helpers, the facts it wrote) and where screenshots go."""
+
+    def __init__(self, build=None, shots=None):
+        self.build = os.path.abspath(build or os.environ.get("BRISOLO_BUILD_DIR") or os.path.join(ROOT, "build"))
+        self.shots = shots or os.path.join(self.build, "wayland-desktops")
+
+    def program(self, name):
+        return os.path.join(self.build, name)
+
+    def tool(self, name):
+        """A test helper the build made (tests/helpers)."""
+        return os.path.join(self.build, "tests", name)
+
+    def fact(self, name):
+        """One of the program's facts, as the build writes them from its own
+        constants (tests/helpers/facts.cpp): "port", the feed's; "settings", where
+        the settings file is under the config folder."""
+        with open(os.path.join(self.build, "facts.json")) as f:
+            return json.load(f)[name]
+
+    def settings_file(self, config):
+        """The HUD's settings file under the config folder `config`."""
+        return os.path.join(config, self.fact("settings"))
+
+    def port_free(self):
+        s = socket.socket()
+        try:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            s.bind(("127.0.0.1", self.fact("port")))
+            return True
+        except OSError:
+            return False
+        finally:
+            s.close()
