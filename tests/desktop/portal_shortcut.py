@@ -217,7 +217,7 @@ def kwin_row(session):
         # A Plasma session's tray watcher (kded's, in a session): where Plasma
         # is installed, the HUD's Qt loads KDE's platform theme, whose tray
         # icon says so on standard error when no watcher is on the bus.
-        watcher = subprocess.Popen([os.path.join(build, "tests", "sni_watcher"), comp.env["DBUS_SESSION_BUS_ADDRESS"]],
+        watcher = subprocess.Popen([session.tool("sni_watcher"), comp.env["DBUS_SESSION_BUS_ADDRESS"]],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         desk.children.append(watcher)
         if watcher.stdout.readline().strip() != "ready":
