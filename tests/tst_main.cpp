@@ -137,7 +137,9 @@ void TestMain::userFlags_data()
     QTest::newRow("help") << QStringList{"--help"} << 0
                           << "Usage: brisolo-hud\n"
                              "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
-                             "       brisolo-hud --show | --hide | --toggle | --lock | --unlock | --shortcut | --quit\n"
+                             "       brisolo-hud --show | --hide | --toggle | --shortcut | --lock | --unlock | --quit\n"
+                             "       brisolo-hud --autostart on|off\n"
+                             "       brisolo-hud --help | --version\n"
                           << "" << "";
     // Only a running copy is asked, so no display is needed, and with none
     // running there is nothing to do.

@@ -26,11 +26,9 @@ using namespace Qt::StringLiterals;
 
 using namespace brisolo;
 
-using reopen::Request;
 using socketfolder::Facts;
 
 Q_DECLARE_METATYPE(Facts)
-Q_DECLARE_METATYPE(Request)
 
 namespace {
 
@@ -86,9 +84,28 @@ void startAsStranger(QProcess& p, const char* script, const QString& arg)
 
 // A second start asking from another thread, so that this one can run the
 // listener's event loop meanwhile, as the running copy would.
-bool askAsSecondStart(const QString& path, Request request)
+// The request the flag names, as the command line finds it.
+const Ask& ask(const char* flag)
 {
-    auto asked = std::async(std::launch::async, [=] { return reopen::askRunningCopy(path, request); });
+    for (const Request& r : requests::all())
+        if (std::strcmp(r.flag, flag) == 0)
+            return std::get<Ask>(r.does);
+    qFatal("no request %s", flag);
+}
+
+// The flag of the request the running copy took.
+QString flagOf(const Ask& taken)
+{
+    for (const Request& r : requests::all())
+        if (std::get_if<Ask>(&r.does) == &taken)
+            return QString::fromLatin1(r.flag);
+    return {};
+}
+
+bool askAsSecondStart(const QString& path, const char* flag)
+{
+    const Ask& request = ask(flag);
+    auto asked = std::async(std::launch::async, [&] { return reopen::askRunningCopy(path, request); });
     const bool done = QTest::qWaitFor(
         [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
     return done && asked.get();
@@ -109,6 +126,7 @@ private slots:
     void place();
     void requests_data();
     void requests();
+    void everyRequestItsOwnLine();
     void nobodyRunning();
     void socketLeftByACrash();
     void strangerListening();
@@ -118,7 +136,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
     std::unique_ptr<QTemporaryDir> tmp_;
-    QList<Request> got_;
+    QStringList got_;
 };
 
 void TestReopen::init()
@@ -239,10 +257,10 @@ void TestReopen::place()
     }
 
     // The running copy, and a second start that reaches it.
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     QVERIFY(listener.listen(*p));
-    QVERIFY(askAsSecondStart(*p, Request::Show));
-    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+    QVERIFY(askAsSecondStart(*p, "--show"));
+    QTRY_COMPARE(got_, QStringList{"--show"});
     // A start after it finds the same place.
     QCOMPARE(socketfolder::place().value(), *p);
 }
@@ -251,29 +269,29 @@ void TestReopen::place()
 void TestReopen::requests_data()
 {
     QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<QList<Request>>("done");
+    QTest::addColumn<QStringList>("done");
 
-    QTest::newRow("show") << QByteArray("show\n") << QList<Request>{Request::Show};
-    QTest::newRow("hide") << QByteArray("hide\n") << QList<Request>{Request::Hide};
-    QTest::newRow("quit") << QByteArray("quit\n") << QList<Request>{Request::Quit};
-    QTest::newRow("toggle") << QByteArray("toggle\n") << QList<Request>{Request::Toggle};
-    QTest::newRow("lock") << QByteArray("lock\n") << QList<Request>{Request::Lock};
-    QTest::newRow("unlock") << QByteArray("unlock\n") << QList<Request>{Request::Unlock};
-    QTest::newRow("shortcut") << QByteArray("shortcut\n") << QList<Request>{Request::Shortcut};
-    QTest::newRow("unknown line, then hide") << QByteArray("raise\nhide\n") << QList<Request>{Request::Hide};
-    QTest::newRow("only the first request counts") << QByteArray("hide\nquit\n") << QList<Request>{Request::Hide};
-    QTest::newRow("unknown only") << QByteArray("SHOW\nshow please\n") << QList<Request>{};
-    QTest::newRow("no line break") << QByteArray("quit") << QList<Request>{};
-    QTest::newRow("endless line") << QByteArray(4096, 'q') << QList<Request>{};
+    QTest::newRow("show") << QByteArray("show\n") << QStringList{"--show"};
+    QTest::newRow("hide") << QByteArray("hide\n") << QStringList{"--hide"};
+    QTest::newRow("quit") << QByteArray("quit\n") << QStringList{"--quit"};
+    QTest::newRow("toggle") << QByteArray("toggle\n") << QStringList{"--toggle"};
+    QTest::newRow("lock") << QByteArray("lock\n") << QStringList{"--lock"};
+    QTest::newRow("unlock") << QByteArray("unlock\n") << QStringList{"--unlock"};
+    QTest::newRow("shortcut") << QByteArray("shortcut\n") << QStringList{"--shortcut"};
+    QTest::newRow("unknown line, then hide") << QByteArray("raise\nhide\n") << QStringList{"--hide"};
+    QTest::newRow("only the first request counts") << QByteArray("hide\nquit\n") << QStringList{"--hide"};
+    QTest::newRow("unknown only") << QByteArray("SHOW\nshow please\n") << QStringList{};
+    QTest::newRow("no line break") << QByteArray("quit") << QStringList{};
+    QTest::newRow("endless line") << QByteArray(4096, 'q') << QStringList{};
 }
 
 void TestReopen::requests()
 {
     QFETCH(QByteArray, sent);
-    QFETCH(QList<Request>, done);
+    QFETCH(QStringList, done);
 
     const QString path = socketfolder::place().value();
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     QVERIFY(listener.listen(path));
     QLocalSocket client;
     client.connectToServer(path);
@@ -291,8 +309,22 @@ void TestReopen::requests()
     QTest::qWait(200);
     QCOMPARE(got_, done);
     // The listener still takes a real request.
-    QVERIFY(askAsSecondStart(path, Request::Show));
-    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+    QVERIFY(askAsSecondStart(path, "--show"));
+    QTRY_COMPARE(got_, QStringList{"--show"});
+}
+
+// Each request of the command line reaches the running copy as itself: its
+// word is one line of its own that no other request shares.
+void TestReopen::everyRequestItsOwnLine()
+{
+    for (const Request& r : requests::all()) {
+        const Ask* a = std::get_if<Ask>(&r.does);
+        if (!a)
+            continue;
+        const QByteArray line = reopen::line(*a);
+        QVERIFY2(line.endsWith('\n') && line.count('\n') == 1 && line.size() <= 64, r.flag);
+        QCOMPARE(reopen::parse(line.chopped(1)), a);
+    }
 }
 
 void TestReopen::listenFailureSaysWhy()
@@ -300,7 +332,7 @@ void TestReopen::listenFailureSaysWhy()
     // A folder that is not there: the socket cannot be made, and the reason
     // names it, for the one log line the program writes before running on.
     const QString path = runtime_->path() + u"/gone/brisolo-hud.socket"_s;
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     const Result<void> listening = listener.listen(path);
     QVERIFY(!listening);
     QVERIFY2(listening.why().startsWith(u"cannot listen for later starts on "_s + path + u": "_s),
@@ -311,7 +343,7 @@ void TestReopen::nobodyRunning()
 {
     const QString path = socketfolder::place().value();
     QVERIFY(path.startsWith(runtime_->path()));
-    QVERIFY(!reopen::askRunningCopy(path, Request::Show));
+    QVERIFY(!reopen::askRunningCopy(path, ask("--show")));
 }
 
 void TestReopen::socketLeftByACrash()
@@ -327,12 +359,12 @@ void TestReopen::socketLeftByACrash()
     QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
     ::close(fd);
     QVERIFY(QFile::exists(path));
-    QVERIFY(!reopen::askRunningCopy(path, Request::Show));
+    QVERIFY(!reopen::askRunningCopy(path, ask("--show")));
 
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     QVERIFY(listener.listen(path));
-    QVERIFY(askAsSecondStart(path, Request::Show));
-    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+    QVERIFY(askAsSecondStart(path, "--show"));
+    QTRY_COMPARE(got_, QStringList{"--show"});
 }
 
 // Another user listens where the socket goes (a runtime folder others may
@@ -351,16 +383,16 @@ void TestReopen::strangerListening()
     const auto heardAll = [&] { return heard += stranger.readAllStandardOutput(); };
     QTRY_COMPARE_WITH_TIMEOUT(heardAll(), QByteArray("ready\n"), 10000);
 
-    for (Request r : {Request::Show, Request::Hide, Request::Quit})
-        QVERIFY(!reopen::askRunningCopy(path, r));
+    for (const char* flag : {"--show", "--hide", "--quit"})
+        QVERIFY(!reopen::askRunningCopy(path, ask(flag)));
     // It saw three connections that said nothing.
     QTRY_COMPARE(heardAll().count("got:\n"), 3);
     QCOMPARE(heard, QByteArray("ready\ngot:\ngot:\ngot:\n"));
 
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     QVERIFY(listener.listen(path));
-    QVERIFY(askAsSecondStart(path, Request::Hide));
-    QTRY_COMPARE(got_, QList<Request>{Request::Hide});
+    QVERIFY(askAsSecondStart(path, "--hide"));
+    QTRY_COMPARE(got_, QStringList{"--hide"});
     stranger.kill();
     stranger.waitForFinished(2000);
     QVERIFY(!stranger.readAllStandardOutput().contains("hide"));
@@ -373,7 +405,7 @@ void TestReopen::strangerAsking()
     if (::geteuid() != 0)
         QSKIP("needs root to run a client as another user; CI runs as root");
     const QString path = socketfolder::place().value();
-    ReopenListener listener([this](Request r) { got_ << r; });
+    ReopenListener listener([this](const Ask& r) { got_ << flagOf(r); });
     QVERIFY(listener.listen(path));
     QCOMPARE(::chmod(QFile::encodeName(runtime_->path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
@@ -382,10 +414,10 @@ void TestReopen::strangerAsking()
     startAsStranger(stranger, kStrangerClient, path);
     QTRY_COMPARE(stranger.state(), QProcess::NotRunning);
     QCOMPARE(stranger.readAllStandardOutput(), QByteArray("closed\n"));
-    QCOMPARE(got_, QList<Request>{});
+    QCOMPARE(got_, QStringList{});
 
-    QVERIFY(askAsSecondStart(path, Request::Show));
-    QTRY_COMPARE(got_, QList<Request>{Request::Show});
+    QVERIFY(askAsSecondStart(path, "--show"));
+    QTRY_COMPARE(got_, QStringList{"--show"});
 }
 
 QTEST_GUILESS_MAIN(TestReopen)

@@ -33,7 +33,7 @@ void App::launch()
             [this](const QString& why) { carryOnAfterLoss(*panel_, platform_, why); });
     intake_ = std::make_unique<Intake>(model_, *panel_);
     commands_ = std::make_unique<Commands>(model_, store_, *intake_, *panel_, [this] { rebuildMenu(); });
-    commands_->setAskForKey([this] { askForKey(); });
+    commands_->setAskForKey([this] { shortcut_->askAgain(showKeyHelp); });
     placePanel();
 
     trayIcon_ = std::make_unique<QSystemTrayIcon>(bicyclistIcon());
@@ -66,18 +66,6 @@ void App::launch()
             model_.live() ? timer->start() : timer->stop();
     });
 }
-
-void App::reopen() { commands_->showNow(); }
-
-void App::hideNow() { commands_->hideNow(); }
-
-void App::quit() { commands_->quit(); }
-
-void App::toggle() { commands_->toggle(); }
-
-void App::setLocked(bool locked) { commands_->setLocked(locked); }
-
-void App::askForKey() { shortcut_->askAgain(showKeyHelp); }
 
 void App::placePanel()
 {

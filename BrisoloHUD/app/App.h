@@ -37,17 +37,8 @@ public:
     ~App() override;
 
     void launch();
-    // Another start of the program while this one runs.
-    void reopen();
-    // The launcher's --hide, --quit, --toggle, --lock and --unlock: what
-    // their tray menu items do.
-    void hideNow();
-    void quit();
-    void toggle();
-    void setLocked(bool locked);
-    // --shortcut: asks the desktop for the key again, or where it cannot be
-    // asked, tells how to bind one.
-    void askForKey();
+    // What the menu's items do, and what the command line asks: from launch on.
+    Commands& commands() { return *commands_; }
 
 private:
     void placePanel();
@@ -57,6 +48,7 @@ private:
     Platform& platform_;
     SettingsStore store_;
     Model model_;
+    // The HUD window: the Card, on whichever surface the platform gives it.
     std::unique_ptr<Card> panel_;
     std::unique_ptr<Intake> intake_;
     std::unique_ptr<Commands> commands_;

@@ -24,27 +24,14 @@ bool fromThisUser(const QLocalSocket& s)
 
 namespace reopen {
 
-QByteArray line(Request request)
-{
-    switch (request) {
-    case Request::Show: return QByteArrayLiteral("show\n");
-    case Request::Hide: return QByteArrayLiteral("hide\n");
-    case Request::Quit: return QByteArrayLiteral("quit\n");
-    case Request::Toggle: return QByteArrayLiteral("toggle\n");
-    case Request::Lock: return QByteArrayLiteral("lock\n");
-    case Request::Unlock: return QByteArrayLiteral("unlock\n");
-    case Request::Shortcut: return QByteArrayLiteral("shortcut\n");
-    }
-    Q_UNREACHABLE();
-}
+QByteArray line(const Ask& request) { return QByteArray(request.word) + '\n'; }
 
-std::optional<Request> parse(const QByteArray& line)
+const Ask* parse(const QByteArray& line)
 {
-    for (Request r : {Request::Show, Request::Hide, Request::Quit, Request::Toggle, Request::Lock, Request::Unlock,
-                      Request::Shortcut})
-        if (reopen::line(r).chopped(1) == line)
-            return r;
-    return std::nullopt;
+    for (const Request& r : requests::all())
+        if (const Ask* a = std::get_if<Ask>(&r.does); a && line == a->word)
+            return a;
+    return nullptr;
 }
 
 std::optional<uid_t> peerUid(qintptr descriptor)
@@ -57,7 +44,7 @@ std::optional<uid_t> peerUid(qintptr descriptor)
     return cred.uid;
 }
 
-bool askRunningCopy(const QString& path, Request request)
+bool askRunningCopy(const QString& path, const Ask& request)
 {
     QLocalSocket s;
     s.connectToServer(path);
@@ -73,7 +60,7 @@ bool askRunningCopy(const QString& path, Request request)
 
 } // namespace reopen
 
-ReopenListener::ReopenListener(std::function<void(reopen::Request)> onRequest, QObject* parent)
+ReopenListener::ReopenListener(std::function<void(const Ask&)> onRequest, QObject* parent)
     : QObject(parent), onRequest_(std::move(onRequest)), server_(new QLocalServer(this))
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -103,7 +90,7 @@ Result<void> ReopenListener::listen(const QString& path)
 void ReopenListener::read(QLocalSocket* s)
 {
     while (s->canReadLine()) {
-        const std::optional<reopen::Request> request = reopen::parse(s->readLine(kMaxLine + 1).chopped(1));
+        const Ask* request = reopen::parse(s->readLine(kMaxLine + 1).chopped(1));
         if (!request)
             continue;
         s->disconnectFromServer();

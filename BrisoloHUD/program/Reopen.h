@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "program/Requests.h"
 
 #include <QObject>
 
@@ -21,20 +22,18 @@ namespace brisolo {
 
 namespace reopen {
 
-// What a start asks of the running copy, one line each: "show", "hide",
-// "quit", "toggle", "lock", "unlock" or "shortcut".
-enum class Request { Show, Hide, Quit, Toggle, Lock, Unlock, Shortcut };
-
-QByteArray line(Request request);
-// One line without its line break; nothing for a line it does not know.
-std::optional<Request> parse(const QByteArray& line);
+// What a start asks of the running copy is one line, the request's word
+// (Requests.cpp lists them).
+QByteArray line(const Ask& request);
+// One line without its line break; null for a line it does not know.
+const Ask* parse(const QByteArray& line);
 
 // The user id of the process at the other end of a connected local socket.
 std::optional<uid_t> peerUid(qintptr descriptor);
 
 // True when a running copy of this user took the request; a listener of any
 // other user counts as no copy running.
-bool askRunningCopy(const QString& path, Request request);
+bool askRunningCopy(const QString& path, const Ask& request);
 
 } // namespace reopen
 
@@ -42,7 +41,7 @@ bool askRunningCopy(const QString& path, Request request);
 class ReopenListener : public QObject {
     Q_OBJECT
 public:
-    ReopenListener(std::function<void(reopen::Request)> onRequest, QObject* parent = nullptr);
+    ReopenListener(std::function<void(const Ask&)> onRequest, QObject* parent = nullptr);
     // A failure says why when the socket cannot be made; the program logs it
     // and runs on without it.
     Result<void> listen(const QString& path);
@@ -50,7 +49,7 @@ public:
 private:
     void read(QLocalSocket* s);
 
-    std::function<void(reopen::Request)> onRequest_;
+    std::function<void(const Ask&)> onRequest_;
     QLocalServer* server_;
 };
 

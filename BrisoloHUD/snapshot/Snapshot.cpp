@@ -91,13 +91,8 @@ Result<void> writeSnapshot(const SnapshotRequest& r)
     return Done{};
 }
 
-int runSnapshot(int argc, char** argv)
+int runSnapshot(const SnapshotRequest& request, int argc, char** argv)
 {
-    // Read before Qt sees argv: it takes out arguments of its own.
-    const std::optional<SnapshotRequest> request = readSnapshotRequest(argumentList(argc, argv));
-    if (!request)
-        return 1;
-
     // A written snapshot prints nothing and a failed one prints one line, so
     // the platform's chatter (such as a missing XDG_RUNTIME_DIR) stays out.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
@@ -110,8 +105,8 @@ int runSnapshot(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    if (const Result<void> written = writeSnapshot(*request); !written) {
-        printError(QStringLiteral("cannot write snapshot %1: %2").arg(request->path, written.why()));
+    if (const Result<void> written = writeSnapshot(request); !written) {
+        printError(QStringLiteral("cannot write snapshot %1: %2").arg(request.path, written.why()));
         return 1;
     }
     return 0;

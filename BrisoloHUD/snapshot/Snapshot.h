@@ -11,9 +11,9 @@
 
 namespace brisolo {
 
-// The whole mode, from the command line: 0 when the PNG was written, else one
-// line on standard error and 1.
-int runSnapshot(int argc, char** argv);
+// The whole mode, for the request the command line made: 0 when the PNG was
+// written, else one line on standard error and 1.
+int runSnapshot(const SnapshotRequest& request, int argc, char** argv);
 
 // The backdrop and the panel at two pixels per point; a failure when the
 // picture would be too large.
