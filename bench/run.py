@@ -41,7 +41,7 @@ ARGS = sys.argv[1:]
 BUILD = os.path.abspath(next((a for a in ARGS if os.path.isdir(a)), "build"))
 WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "live", "memory"]
 HUD = os.path.join(BUILD, "brisolo-hud")
-# The HUD's feed port, as the build writes it from the program (tests/helpers/facts.cpp).
+# The HUD's feed port, as the build writes it from the program (tools/facts/main.cpp).
 with open(os.path.join(BUILD, "facts.json")) as facts:
     PORT = json.load(facts)["port"]
 B = lambda name: os.path.join(BUILD, "bench", name)

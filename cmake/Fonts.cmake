@@ -1,14 +1,12 @@
 # Embeds the two faces every machine must draw with. A missing font is a build
 # error, never a silent fallback: the HUD has to look the same everywhere.
 set(BRISOLO_INTER_DIR /usr/share/fonts/opentype/inter CACHE PATH "Where fonts-inter puts Inter")
-# Where scripts/setup.sh puts Nunito: the line its list of packages names it on.
-set(_packages ${CMAKE_SOURCE_DIR}/scripts/packages.sh)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_packages})
-file(STRINGS ${_packages} _nunito_line REGEX "^nunito=[^ ]+$")
-string(REGEX REPLACE "^nunito=" "" _nunito_folder "${_nunito_line}")
-if(NOT _nunito_folder)
-  message(FATAL_ERROR "${_packages} names no folder for Nunito on a line of its own (nunito=FOLDER).")
-endif()
+# Where scripts/setup.sh puts Nunito, from the checkout's top: the one line of
+# the file scripts/packages.sh reads it from too.
+set(_nunito_file ${CMAKE_SOURCE_DIR}/scripts/nunito-folder)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_nunito_file})
+file(READ ${_nunito_file} _nunito_folder)
+string(STRIP "${_nunito_folder}" _nunito_folder)
 set(BRISOLO_NUNITO_DIR ${CMAKE_SOURCE_DIR}/${_nunito_folder} CACHE PATH "Where scripts/setup.sh puts Nunito")
 
 set(_inter Inter-Medium.otf Inter-SemiBold.otf Inter-Bold.otf Inter-ExtraBold.otf)

@@ -52,7 +52,7 @@ test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon xdg-desktop-porta
 test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
 
 # The rounded face, only published on npm, in the folder the build takes it
-# from, and the file whose presence says it is there. cmake/Fonts.cmake reads
-# the folder's line as it stands: keep it one plain assignment.
-nunito=.deps/node_modules/@expo-google-fonts/nunito
+# from (scripts/nunito-folder, which cmake/Fonts.cmake reads too), and the
+# file whose presence says it is there.
+nunito=$(<"$(dirname "${BASH_SOURCE[0]}")/nunito-folder")
 nunito_font=$nunito/800ExtraBold/Nunito_800ExtraBold.ttf

@@ -43,7 +43,7 @@ class Session:
 
     def fact(self, name):
         """One of the program's facts, as the build writes them from its own
-        constants (tests/helpers/facts.cpp): "port", the feed's; "settings", where
+        constants (tools/facts/main.cpp): "port", the feed's; "settings", where
         the settings file is under the config folder."""
         with open(os.path.join(self.build, "facts.json")) as f:
             return json.load(f)[name]
