@@ -73,13 +73,16 @@ struct Rig {
         }
     }
 
-    // Starts the shortcut and waits for it to settle; what it logged meanwhile.
-    QByteArray start()
+    // Starts the shortcut, does `meanwhile` before any reply is in, and waits
+    // for it to settle; what it logged meanwhile.
+    QByteArray start(const std::function<void(GlobalShortcut&)>& meanwhile = {})
     {
         shortcut = std::make_unique<GlobalShortcut>(kAppId, [this] { ++pressed; }, nullptr, address);
         QSignalSpy settled(shortcut.get(), &GlobalShortcut::settled);
         StderrCapture err;
         shortcut->start();
+        if (meanwhile)
+            meanwhile(*shortcut);
         const bool done = settled.wait(10000);
         const QByteArray said = err.finish();
         if (!done)
@@ -227,6 +230,40 @@ private slots:
         QTRY_COMPARE(rig.calls().size(), before + 1);
         QCOMPARE(rig.calls().last(), then);
         QVERIFY(!noPortal);
+    }
+
+    // The rider asks before the start has heard back: the ask waits for it,
+    // then binds even a key the desktop knows, or, where it turns out there
+    // is no portal to ask, tells the caller once.
+    void askWhileStarting_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withPortal");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("told");
+        QTest::newRow("bound before") << QStringList{"--bound"} << true
+                                      << QStringList{"CreateSession", "ListShortcuts", kBind} << 0;
+        QTest::newRow("no portal") << QStringList{} << false << QStringList{} << 1;
+        QTest::newRow("registry refuses") << QStringList{"--registry", "refuse"} << true
+                                          << QStringList{"Register invalid.brisolo.hud"} << 1;
+        QTest::newRow("session refused") << QStringList{"--create", "1"} << true << QStringList{"CreateSession"}
+                                         << 0;
+    }
+    void askWhileStarting()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withPortal);
+        QFETCH(QStringList, calls);
+        QFETCH(int, told);
+        Rig rig(args, withPortal);
+        int noPortal = 0;
+        rig.start([&noPortal](GlobalShortcut& s) { s.askAgain([&noPortal] { ++noPortal; }); });
+        QCOMPARE(noPortal, told);
+        QCOMPARE(rig.calls(), calls);
+        // Settled: a later ask is its own, and the first is not run again.
+        rig.shortcut->askAgain([] {});
+        QTest::qWait(200);
+        QCOMPARE(noPortal, told);
     }
 
     // No portal on the bus (a desktop without one): nothing asked, nothing

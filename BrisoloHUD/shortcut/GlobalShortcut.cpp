@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QUuid>
@@ -66,6 +65,18 @@ QList<Bound> boundIn(const QVariantMap& results)
     return out;
 }
 
+// The one line on a key the desktop did not bind: refused (by the rider or
+// the desktop), or failed, with the portal's reason where it gives one.
+void notBound(Answer a, const QString& error)
+{
+    if (a == Answer::Refused)
+        logWarning(QStringLiteral("the desktop refused a key to show or hide the HUD; "
+                                  "brisolo-hud --shortcut asks again"));
+    else
+        logWarning(QStringLiteral("the desktop could not bind a key to show or hide the HUD%1")
+                       .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+}
+
 QList<PortalShortcut> toggleShortcuts()
 {
     return {{str(kToggleId),
@@ -96,42 +107,37 @@ GlobalShortcut::~GlobalShortcut() { QDBusConnection::disconnectFromBus(bus_.name
 
 void GlobalShortcut::start()
 {
-    if (stage_ != Stage::Idle)
-        return;
+    if (std::holds_alternative<Idle>(state_))
+        begin(std::nullopt);
+}
+
+void GlobalShortcut::begin(std::optional<PendingAsk> ask)
+{
+    state_ = Starting{std::move(ask)};
     // No session bus (an X11 session without one, a bare terminal): no portal.
     if (!bus_.isConnected()) {
-        settle(Stage::Absent);
+        settle(Absent{});
         return;
     }
-    stage_ = Stage::Starting;
     registerId();
 }
 
 void GlobalShortcut::askAgain(std::function<void()> noPortal)
 {
-    switch (stage_) {
-    case Stage::Absent:
+    if (std::holds_alternative<Absent>(state_)) {
         noPortal();
-        return;
-    case Stage::Idle:
-    case Stage::Starting:
-        askPending_ = true;
-        pendingNoPortal_ = std::move(noPortal);
-        forceBind_ = true;
-        start();
-        return;
-    case Stage::Ready:
-        if (session_.isEmpty()) {
-            // The session itself was refused or failed: start over.
-            forceBind_ = true;
-            stage_ = Stage::Starting;
-            createSession();
-        } else if (askAgainWay(*version_) == AskAgain::Configure && trigger_) {
-            configure();
-        } else {
-            bind();
-        }
-        return;
+    } else if (std::holds_alternative<Idle>(state_)) {
+        begin(PendingAsk{std::move(noPortal)});
+    } else if (auto* starting = std::get_if<Starting>(&state_)) {
+        starting->ask = PendingAsk{std::move(noPortal)};
+    } else if (session_.isEmpty()) {
+        // The session itself was refused or failed: start over.
+        state_ = Starting{PendingAsk{std::move(noPortal)}};
+        createSession();
+    } else if (askAgainWay(*version_) == AskAgain::Configure && trigger_) {
+        configure();
+    } else {
+        bind();
     }
 }
 
@@ -141,49 +147,42 @@ void GlobalShortcut::registerId()
     // registers, before any other call; older ones lack the interface.
     QDBusMessage call = portalCall(kRegistry, QStringLiteral("Register"));
     call << appId_ << QVariantMap();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<> reply = *watcher;
+    onReply(bus_, call, this, [this](const QDBusPendingReply<>& reply) {
         switch (registration(reply.isError() ? reply.error().name() : QString())) {
         case Registration::Registered:
         case Registration::NotNeeded:
-            readVersion();
+            readVersion({});
             return;
         case Registration::NoPortal:
-            settle(Stage::Absent);
+            settle(Absent{});
             return;
         case Registration::Failed:
             // Worth a word only where the portal has shortcuts to offer.
-            registerError_ = reply.error().message();
-            readVersion();
+            readVersion(reply.error().message());
             return;
         }
     });
 }
 
-void GlobalShortcut::readVersion()
+void GlobalShortcut::readVersion(const QString& registerError)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(str(kService), str(kPath),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << str(kShortcuts) << QStringLiteral("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *watcher;
+    onReply(bus_, call, this, [this, registerError](const QDBusPendingReply<QDBusVariant>& reply) {
         // A portal without the interface: the desktop offers no shortcuts.
         const std::optional<uint> version =
             reply.isError() ? std::nullopt : usableVersion(reply.value().variant().toUInt());
         if (!version) {
-            settle(Stage::Absent);
+            settle(Absent{});
             return;
         }
-        if (!registerError_.isEmpty()) {
+        if (!registerError.isEmpty()) {
             logWarning(QStringLiteral("the desktop portal did not take the program's id %1, so it cannot bind a key "
                                       "to show or hide the HUD: %2")
-                           .arg(appId_, registerError_));
-            settle(Stage::Absent);
+                           .arg(appId_, registerError));
+            settle(Absent{});
             return;
         }
         version_ = version;
@@ -203,11 +202,8 @@ void GlobalShortcut::createSession()
                         {QStringLiteral("shortcuts"), QVariant::fromValue(toggleShortcuts())}};
     PortalRequest::send(bus_, call, token, [this, sessionToken](Answer a, const QVariantMap& results, const QString& error) {
         if (a != Answer::Granted) {
-            logWarning(a == Answer::Refused
-                           ? QStringLiteral("the desktop refused a key to show or hide the HUD")
-                           : QStringLiteral("the desktop could not bind a key to show or hide the HUD%1")
-                                 .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
-            settle(Stage::Ready);
+            notBound(a, error);
+            settle(Ready{});
             return;
         }
         // Version 1 of the interface gives the handle as a string, later ones
@@ -230,8 +226,9 @@ void GlobalShortcut::listShortcuts()
     PortalRequest::send(bus_, call, token, [this](Answer a, const QVariantMap& results, const QString&) {
         // Listing is only a way to skip asking: whatever went wrong, binding says it.
         trigger_ = a == Answer::Granted ? toggleTrigger(boundIn(results)) : std::nullopt;
-        if (!bindAtStart(*version_, trigger_.has_value()) && !std::exchange(forceBind_, false)) {
-            settle(Stage::Ready);
+        const auto* starting = std::get_if<Starting>(&state_);
+        if (!bindAtStart(*version_, trigger_.has_value()) && !(starting && starting->ask)) {
+            settle(Ready{});
             return;
         }
         bind();
@@ -240,8 +237,9 @@ void GlobalShortcut::listShortcuts()
 
 void GlobalShortcut::bind()
 {
-    forceBind_ = false;
-    askPending_ = false;
+    // This bind answers the ask that waited for it.
+    if (auto* starting = std::get_if<Starting>(&state_))
+        starting->ask.reset();
     const QString token = nextToken();
     QDBusMessage call = portalCall(kShortcuts, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(toggleShortcuts()) << QString()
@@ -250,26 +248,18 @@ void GlobalShortcut::bind()
         // GNOME 48's portal answers a bind that worked as a failure, with the
         // key it bound in the results: the key is what says it worked.
         const std::optional<QString> trigger = a == Answer::Refused ? std::nullopt : toggleTrigger(boundIn(results));
-        if (a == Answer::Refused || (a == Answer::Granted && !trigger))
-            logWarning(QStringLiteral("the desktop refused a key to show or hide the HUD; "
-                                      "brisolo-hud --shortcut asks again"));
-        else if (a == Answer::Failed && !trigger)
-            logWarning(QStringLiteral("the desktop could not bind a key to show or hide the HUD%1")
-                           .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        if (!trigger)
+            notBound(a == Answer::Granted ? Answer::Refused : a, error); // granted, yet not this key
         trigger_ = trigger;
-        settle(Stage::Ready);
+        settle(Ready{});
     }, this);
 }
 
 void GlobalShortcut::configure()
 {
-    askPending_ = false;
     QDBusMessage call = portalCall(kShortcuts, QStringLiteral("ConfigureShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<> reply = *watcher;
+    onReply(bus_, call, this, [](const QDBusPendingReply<>& reply) {
         if (reply.isError())
             logWarning(QStringLiteral("the desktop could not open its settings for the key that shows or hides "
                                       "the HUD: %1")
@@ -277,14 +267,14 @@ void GlobalShortcut::configure()
     });
 }
 
-void GlobalShortcut::settle(Stage stage)
+void GlobalShortcut::settle(State state)
 {
-    stage_ = stage;
-    if (std::exchange(askPending_, false) && stage == Stage::Absent) {
-        if (const std::function<void()> noPortal = std::exchange(pendingNoPortal_, {}))
-            noPortal();
-    }
-    pendingNoPortal_ = {};
+    std::optional<PendingAsk> ask;
+    if (auto* starting = std::get_if<Starting>(&state_))
+        ask = std::move(starting->ask);
+    state_ = std::move(state);
+    if (ask && ask->noPortal && std::holds_alternative<Absent>(state_))
+        ask->noPortal();
     emit settled();
 }
 

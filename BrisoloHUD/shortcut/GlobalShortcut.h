@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class QDBusObjectPath;
 
@@ -54,32 +55,43 @@ private slots:
                    const QVariantMap& options);
 
 private:
-    enum class Stage { Idle, Starting, Ready, Absent };
+    // A rider's ask made while the exchange is on its way: it binds even
+    // where the desktop already knows the key, and where there turns out to
+    // be no portal, `noPortal` runs.
+    struct PendingAsk {
+        std::function<void()> noPortal;
+    };
+    // Where the exchange stands: not begun; on its way to a session, and
+    // from there to a bound key (with the rider's ask, if one waits); settled
+    // with a portal that offers shortcuts, whatever it answered; or settled
+    // with none here.
+    struct Idle {};
+    struct Starting {
+        std::optional<PendingAsk> ask;
+    };
+    struct Ready {};
+    struct Absent {};
+    using State = std::variant<Idle, Starting, Ready, Absent>;
 
+    void begin(std::optional<PendingAsk> ask);
     void registerId();
-    void readVersion();
+    void readVersion(const QString& registerError);
     void createSession();
     void listShortcuts();
     void bind();
     void configure();
-    void settle(Stage stage);
+    // Ends the exchange in `state`, running what a waiting ask wants when
+    // there is no portal.
+    void settle(State state);
     QString nextToken();
 
     QDBusConnection bus_;
     QString appId_;
     std::function<void()> pressed_;
-    Stage stage_ = Stage::Idle;
+    State state_;
     std::optional<uint> version_;
-    // Why the portal's registry refused the id, said once the portal turns
-    // out to offer shortcuts at all.
-    QString registerError_;
     QString session_;
     std::optional<QString> trigger_;
-    // What a rider's ask made before start had heard back waits for.
-    std::function<void()> pendingNoPortal_;
-    bool askPending_ = false;
-    // A rider asked while the session is still on its way: bind even if bound.
-    bool forceBind_ = false;
     uint tokens_ = 0;
 };
 

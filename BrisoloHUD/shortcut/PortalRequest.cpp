@@ -12,15 +12,22 @@ PortalRequest::PortalRequest(const QDBusConnection& bus, Done done, QObject* own
 {
 }
 
+void onReply(const QDBusConnection& bus, const QDBusMessage& call, QObject* owner,
+             std::function<void(const QDBusPendingCall& reply)> done)
+{
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), owner);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(*watcher);
+    });
+}
+
 void PortalRequest::send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token, Done done,
                          QObject* owner)
 {
     auto* request = new PortalRequest(bus, std::move(done), owner);
     request->listen(requestPath(bus.baseService(), token));
-    auto* watcher = new QDBusPendingCallWatcher(request->bus_.asyncCall(call), request);
-    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    onReply(bus, call, request, [request](const QDBusPendingReply<QDBusObjectPath>& reply) {
         if (reply.isError()) {
             request->finish(Answer::Failed, {}, reply.error().message());
             return;

@@ -1,6 +1,7 @@
-// One call to the desktop portal that answers later, through a Request
-// object's Response signal. The answer is awaited on the path the portal
-// will use before the call goes out, so a quick answer is never missed.
+// The desktop portal's two ways of answering a call: its reply, and for a
+// call that answers later, a Request object's Response signal. The answer is
+// awaited on the path the portal will use before the call goes out, so a
+// quick answer is never missed.
 #pragma once
 
 #include "shortcut/PortalTerms.h"
@@ -12,8 +13,14 @@
 #include <functional>
 
 class QDBusMessage;
+class QDBusPendingCall;
 
 namespace brisolo::portal {
+
+// Sends `call` and runs `done` once with its reply, which a handler takes as
+// the QDBusPendingReply of the types it expects; gone with `owner`.
+void onReply(const QDBusConnection& bus, const QDBusMessage& call, QObject* owner,
+             std::function<void(const QDBusPendingCall& reply)> done);
 
 class PortalRequest : public QObject {
     Q_OBJECT
