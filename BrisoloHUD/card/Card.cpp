@@ -19,13 +19,10 @@
 namespace brisolo {
 
 Card::Card(Model& model, std::unique_ptr<CardSurface> surface)
-    : model_(model), surface_(std::move(surface)), cache_(std::make_unique<ui::RenderCache>())
+    : model_(model), cache_(std::make_unique<ui::RenderCache>())
 {
-    surface_->attach(*this);
-    traits_ = surface_->traits();
-    opaque_ = surface_->drawsOpaque();
+    take(std::move(surface));
     frame_ = QRect(QPoint(0, 0), surface_->initialSize(sizeHint()));
-    clip();
     followLock();
     connect(&model_, &Model::changed, this, &Card::modelChanged);
 }
@@ -174,16 +171,7 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
 {
     // A drag ends where the card is: its release would go to the old surface, or nowhere.
     const bool dragged = drag_.end();
-    surface_ = std::move(surface);
-    lost_ = false;
-    surface_->attach(*this);
-    traits_ = surface_->traits();
-    const bool opaque = surface_->drawsOpaque();
-    if (opaque != opaque_) {
-        opaque_ = opaque;
-        layout_.reset();
-    }
-    clip();
+    take(std::move(surface));
     surface_->passPointerThrough(locked_);
     if (dragged && traits_.placesCard)
         frame_ = snapped(frame_);
@@ -269,6 +257,19 @@ const PanelLayout& Card::laidOut() const
     if (!layout_)
         layout_ = Panel::layOut(model_.state(), model_.card(), opaque_, cache_.get());
     return *layout_;
+}
+
+void Card::take(std::unique_ptr<CardSurface> surface)
+{
+    surface_ = std::move(surface);
+    lost_ = false;
+    surface_->attach(*this);
+    traits_ = surface_->traits();
+    if (const bool opaque = surface_->drawsOpaque(); opaque != opaque_) {
+        opaque_ = opaque;
+        layout_.reset();
+    }
+    clip();
 }
 
 void Card::clip()

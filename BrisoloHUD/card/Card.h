@@ -93,6 +93,9 @@ private:
     // a change, then shared by fitting, clipping and painting.
     const PanelLayout& laidOut() const;
     void clip();
+    // Makes `surface` the card's: attached, its traits and drawing taken in,
+    // clipped to the card.
+    void take(std::unique_ptr<CardSurface> surface);
 
     Model& model_;
     std::unique_ptr<CardSurface> surface_;

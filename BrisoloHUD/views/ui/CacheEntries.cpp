@@ -10,10 +10,8 @@ qsizetype imageBytes(const QImage& image) { return image.sizeInBytes(); }
 
 } // namespace
 
-qsizetype bytesOf(const ShadowKey& k) { return textBytes(k.name); }
-qsizetype bytesOf(const LayerKey& k) { return textBytes(k.name); }
-qsizetype bytesOf(const LineKey& k) { return textBytes(k.text); }
-qsizetype bytesOf(const GlyphLineKey& k) { return textBytes(k.text); }
+qsizetype bytesOf(const QString& name) { return textBytes(name); }
+qsizetype bytesOf(const LineOnDevice& line) { return textBytes(line.text); }
 qsizetype bytesOf(const GlyphKey& k) { return textBytes(k.family) + textBytes(k.style); }
 qsizetype bytesOf(const WidthKey& k) { return textBytes(k.text); }
 qsizetype bytesOf(const MetricsKey&) { return 0; }

@@ -18,6 +18,24 @@
 
 namespace ui {
 
+// The key of a kind of entry whose values of type V are found by `id` alone:
+// the caller's name for a shadow or a layer, a line of text on devices of one
+// DPI. Two kinds with the same id are still two types, each with its index.
+template <typename Id, typename V>
+struct KeyOf {
+    Id id;
+    using Value = V;
+    bool operator==(const KeyOf&) const = default;
+};
+
+// A line of text in one face, on devices of one DPI.
+struct LineOnDevice {
+    QString text;
+    FontStyle font;
+    int dpi = 0;
+    bool operator==(const LineOnDevice&) const = default;
+};
+
 // A blurred shadow (ShadowOp), for the area it covers before its offset.
 struct ShadowImage {
     QRectF area;
@@ -27,11 +45,7 @@ struct ShadowImage {
     QImage image;
 };
 
-struct ShadowKey {
-    QString name;
-    using Value = ShadowImage;
-    bool operator==(const ShadowKey&) const = default;
-};
+using ShadowKey = KeyOf<QString, ShadowImage>;
 
 // A painted layer (CachedOp), for the area it covers.
 struct LayerImage {
@@ -40,11 +54,7 @@ struct LayerImage {
     QImage image;
 };
 
-struct LayerKey {
-    QString name;
-    using Value = LayerImage;
-    bool operator==(const LayerKey&) const = default;
-};
+using LayerKey = KeyOf<QString, LayerImage>;
 
 // A line shaped once for one face on devices of one DPI, with the face's
 // ascent to put its baseline where the layout wants it.
@@ -54,22 +64,9 @@ struct ShapedLine {
     qreal ascent = 0;
 };
 
-struct LineKey {
-    QString text;
-    FontStyle font;
-    int dpi = 0;
-    using Value = ShapedLine;
-    bool operator==(const LineKey&) const = default;
-};
-
+using LineKey = KeyOf<LineOnDevice, ShapedLine>;
 // The same line as glyphs, for lines drawn as LargeText.
-struct GlyphLineKey {
-    QString text;
-    FontStyle font;
-    int dpi = 0;
-    using Value = GlyphLine;
-    bool operator==(const GlyphLineKey&) const = default;
-};
+using GlyphLineKey = KeyOf<LineOnDevice, GlyphLine>;
 
 // One large glyph filled in one colour, `step` eighths of a device pixel
 // right of a whole pixel.
@@ -111,10 +108,12 @@ struct MetricsKey {
 };
 
 // Inline: layout looks widths up a few hundred times per panel.
-inline size_t qHash(const ShadowKey& k, size_t seed = 0) { return qHash(k.name, seed); }
-inline size_t qHash(const LayerKey& k, size_t seed = 0) { return qHash(k.name, seed); }
-inline size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.dpi); }
-inline size_t qHash(const GlyphLineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.dpi); }
+inline size_t qHash(const LineOnDevice& l, size_t seed = 0) { return qHashMulti(seed, l.text, l.font, l.dpi); }
+template <typename Id, typename V>
+size_t qHash(const KeyOf<Id, V>& k, size_t seed = 0)
+{
+    return qHash(k.id, seed);
+}
 inline size_t qHash(const GlyphKey& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.family, k.style, k.pixelSize, k.index, k.scale, k.dpr, k.step, k.color);
@@ -125,10 +124,13 @@ inline size_t qHash(const MetricsKey& k, size_t seed = 0) { return qHash(k.font,
 // Bytes an entry's key and value take beyond the cache's own bookkeeping:
 // their text, the pixels, and for shaped text an estimate of Qt's glyph and
 // position arrays.
-qsizetype bytesOf(const ShadowKey& k);
-qsizetype bytesOf(const LayerKey& k);
-qsizetype bytesOf(const LineKey& k);
-qsizetype bytesOf(const GlyphLineKey& k);
+qsizetype bytesOf(const QString& name);
+qsizetype bytesOf(const LineOnDevice& line);
+template <typename Id, typename V>
+qsizetype bytesOf(const KeyOf<Id, V>& k)
+{
+    return bytesOf(k.id);
+}
 qsizetype bytesOf(const GlyphKey& k);
 qsizetype bytesOf(const WidthKey& k);
 qsizetype bytesOf(const MetricsKey& k);
