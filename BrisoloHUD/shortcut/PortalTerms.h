@@ -15,7 +15,6 @@ inline constexpr char16_t kPath[] = u"/org/freedesktop/portal/desktop";
 inline constexpr char16_t kShortcuts[] = u"org.freedesktop.portal.GlobalShortcuts";
 inline constexpr char16_t kRegistry[] = u"org.freedesktop.host.portal.Registry";
 inline constexpr char16_t kRequest[] = u"org.freedesktop.portal.Request";
-inline constexpr char16_t kSession[] = u"org.freedesktop.portal.Session";
 
 // The one shortcut the program asks for, as the desktop lists it.
 inline constexpr char16_t kToggleId[] = u"toggle";

@@ -14,8 +14,6 @@ const BlockEntry& entry(Block b)
 
 } // namespace
 
-QString blockKey(Block b) { return QString::fromUtf16(entry(b).key); }
-
 std::optional<Block> blockNamed(QStringView key)
 {
     for (const BlockEntry& e : kBlocks)

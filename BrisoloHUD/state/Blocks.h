@@ -33,7 +33,6 @@ inline constexpr BlockEntry kBlocks[] = {
     {Block::WBal, u"wbal", u"W\u2032bal", true},
 };
 
-QString blockKey(Block b);
 // The block with this key; nothing for a key no block has.
 std::optional<Block> blockNamed(QStringView key);
 // The blocks these keys name; keys no block has are left out.
