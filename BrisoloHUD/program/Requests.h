@@ -1,7 +1,8 @@
 // What the command line can ask, one row a flag. The parser, the line a later
 // start sends the running copy, the help text and what the running copy does
 // are all read from this one table, so a new request is one row in
-// Requests.cpp and nothing else.
+// Requests.cpp; the man page tells of it too (the package check asks that of
+// every flag the help names).
 #pragma once
 
 #include "base/Result.h"
