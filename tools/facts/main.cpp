@@ -1,6 +1,6 @@
-// The program's facts the Python tests, the scripts and the benchmarks need
-// too, written by the build from the program's own constants: they read
-// build/facts.json instead of a copy that could drift.
+// The program's facts the man pages, the Python tests, the scripts and the
+// benchmarks need too, written by the build from the program's own
+// constants: they read build/facts.json instead of a copy that could drift.
 //   facts FILE
 #include "feed/Server.h"
 #include "state/SettingsStore.h"
