@@ -108,6 +108,8 @@ def own_pointer(comp, width, height):
     the top-left corner: the compositor decides who gets its motion and
     presses, as with a mouse. Raises OSError or RuntimeError where there is
     none."""
+    if comp.pointer_device not in DEVICES:
+        raise RuntimeError("%s has no pointer device the tests can drive" % comp.name)
     pointer = DEVICES[comp.pointer_device](comp.env["WAYLAND_DISPLAY"], width, height)
     if isinstance(pointer, VirtualPointer):
         for _ in range(3):  # the first motions of a new device may land elsewhere
