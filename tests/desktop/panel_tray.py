@@ -20,12 +20,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desk as d  # noqa: E402
-import tools  # noqa: E402
 
 TOOLS = ("sway", "waybar", "Xwayland", "grim", "xhost", "dbus-daemon", "convert", "compare", "identify",
          "/usr/lib/python3/dist-packages/gi/__init__.py")
@@ -122,16 +119,11 @@ def changed(before, after, region):
     return (box[0] + x, box[1] + y, box[2], box[3])
 
 
-def screen_size(path):
-    w, h = magick(path, "-format", "%w %h", "info:").split()
-    return int(w), int(h)
-
-
 def gray(path):
     """The screenshot's lightness, one byte a pixel, and its width."""
     raw = subprocess.run(["convert", path, "-colorspace", "gray", "-depth", "8", "gray:-"],
                          capture_output=True).stdout
-    return raw, screen_size(path)[0]
+    return raw, d.image_size(path)[0]
 
 
 def item_picture(comp, bus, service, path, out):
@@ -210,34 +202,11 @@ def menu_rows(before, after, region):
     return dict(box=box, rows=rows)
 
 
-def owned(comp, bus, name):
-    return comp.bus_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "NameHasOwner", "(s)", (name,))[0]
-
-
 def watcher_property(comp, bus, name):
     try:
         return comp.bus_call(bus, *WATCHER, PROPS, "Get", "(ss)", (WATCHER[0], name))[0]
     except Exception:  # noqa: BLE001 - the watcher not there yet
         return None
-
-
-def tail(work, name):
-    try:
-        with open(os.path.join(work, name), errors="replace") as f:
-            return " | ".join(f.read().strip().splitlines()[-3:])
-    except OSError:
-        return ""
-
-
-def glide(pointer, to, steps):
-    if pointer.at is None:  # KWin's fake pointer: an absolute first move
-        pointer.move(*to)
-        return
-    x0, y0 = pointer.at
-    for i in range(1, steps + 1):
-        pointer.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
-        time.sleep(0.02)
 
 
 class Waybar:
@@ -272,8 +241,8 @@ class Waybar:
             f.write("* { font-family: sans-serif; font-size: 12px; }\nwindow#waybar { background: %s; }\n" % BAR_BG)
         desk.spawn(["waybar", "-c", config, "-s", style], env=dict(desk.env, NO_AT_BRIDGE="1", GTK_THEME="Adwaita"),
                    log_name="waybar.log")
-        if not d.wait_for(lambda: owned(comp, comp.gio_bus(), WATCHER[0]), 20):
-            return "waybar's StatusNotifierItem watcher never came on the bus: " + tail(work, "waybar.log")
+        if not d.wait_for(lambda: d.owned(comp, comp.gio_bus(), WATCHER[0]), 20):
+            return "waybar's StatusNotifierItem watcher never came on the bus: " + d.tail(work, "waybar.log")
         return None
 
     def tray(self, size):
@@ -324,18 +293,18 @@ class PlasmaPanel:
         desk.spawn(["kded6"], env=env, log_name="kded6.log")
         bus = comp.gio_bus()
         # plasmashell will not load its shell without the activity manager.
-        if not d.wait_for(lambda: owned(comp, bus, "org.kde.ActivityManager") and owned(comp, bus, "org.kde.kded6"),
+        if not d.wait_for(lambda: d.owned(comp, bus, "org.kde.ActivityManager") and d.owned(comp, bus, "org.kde.kded6"),
                           20):
             return "the activity manager or kded did not come on the bus: %s; %s" % (
-                tail(work, "kactivitymanagerd.log"), tail(work, "kded6.log"))
+                d.tail(work, "kactivitymanagerd.log"), d.tail(work, "kded6.log"))
         # What a session's start does for the tray: kded's watcher module.
         if not comp.bus_call(bus, "org.kde.kded6", "/kded", "org.kde.kded6", "loadModule", "(s)",
                              ("statusnotifierwatcher",))[0]:
-            return "kded did not load its statusnotifierwatcher module: " + tail(work, "kded6.log")
+            return "kded did not load its statusnotifierwatcher module: " + d.tail(work, "kded6.log")
         desk.spawn(["plasmashell", "--no-respawn"], env=env, log_name="plasmashell.log")
         # The panel's tray says it is there as the watcher's host.
         if not d.wait_for(lambda: watcher_property(comp, bus, "IsStatusNotifierHostRegistered"), 60, 0.25):
-            return "Plasma's tray never registered with the watcher: " + tail(work, "plasmashell.log")
+            return "Plasma's tray never registered with the watcher: " + d.tail(work, "plasmashell.log")
         return None
 
     def tray(self, size):
@@ -359,14 +328,6 @@ class PlasmaPanel:
         return d.FakePointer(self.comp.env["WAYLAND_DISPLAY"], *size)
 
 
-class Row:
-    def __init__(self, name):
-        self.name = name
-        self.failures = []
-        self.notes = []
-        self.seconds = 0
-
-
 def settings_locked(path):
     try:
         with open(path) as f:
@@ -375,172 +336,150 @@ def settings_locked(path):
         return False
 
 
-def check(host, work, session):
+def check(host, row):
     """One tray: its desktop and host, the HUD, the icon, the menu, the lock."""
-    comp = host.comp
-    row = Row(host.name)
-    t0 = time.monotonic()
-    fail = row.failures.append
+    comp, work, session = host.comp, row.work, row.session
+    row.later(comp.stop)
     desk = d.Desk(comp, work, session)
-    try:
-        if not comp.start():
-            fail("%s did not start: %s" % (comp.name, comp.tail()))
-            return row
-        desk.env.update(comp.env)
-        why = host.start(desk, work)
-        if why:
-            fail(why)
-            return row
-        bus = comp.gio_bus()
-        # The tray before the HUD: drawn, and the same in two looks running.
-        empty = os.path.join(work, "tray-empty.png")
-        look = os.path.join(work, "tray-look.png")
-
-        def tray_settled():
-            if not comp.screenshot(look):
-                return False
-            size = screen_size(look)
-            same = os.path.exists(empty) and host.drawn(look, size) and not changed(empty, look, host.tray(size))
-            os.replace(look, empty)
-            return same
-
-        if not d.wait_for(tray_settled, 30, 0.2):
-            fail("the tray was not drawn, or kept changing (%s)" % empty)
-            return row
-        size = screen_size(empty)
-
-        config_home = os.path.join(work, "config")
-        hud_runtime = os.path.join(work, "hud-run")
-        os.makedirs(hud_runtime, mode=0o700)
-        hud_env = dict(desk.env, XDG_CONFIG_HOME=config_home, XDG_RUNTIME_DIR=hud_runtime,
-                       XDG_SESSION_TYPE="wayland")
-        desk.spawn([session.program("brisolo-hud")], env=hud_env, log_name="hud.log")
-        items = d.wait_for(lambda: watcher_property(comp, bus, "RegisteredStatusNotifierItems"), 20)
-        if not items:
-            fail("the HUD's item never registered with the tray's watcher: " + tail(work, "hud.log"))
-            return row
-        service, _, path = items[0].partition("/")
-        path = "/" + path
-        picture = item_picture(comp, bus, service, path, os.path.join(work, "item-picture.png"))
-        if not picture:
-            fail("the item offers no picture (IconPixmap)")
-            return row
-
-        # The icon, once drawn: what changed in the tray, against the picture.
-        shot = os.path.join(work, "tray.png")
-        seen = {}
-
-        def icon_drawn():
-            if not comp.screenshot(shot):
-                return None
-            icon = changed(empty, shot, host.tray(size))
-            if not icon:
-                return None
-            seen.update(icon=icon, rmse=icon_difference(empty, shot, icon, picture, work))
-            return icon if seen["rmse"] is not None and seen["rmse"] <= MOST_ICON_RMSE else None
-
-        icon = d.wait_for(icon_drawn, 15, 0.2)
-        if not seen:
-            fail("nothing came in the tray (%s)" % shot)
-            return row
-        row.notes.append("icon at %s, RMSE %s against the item's picture" % (
-            "%d,%d %dx%d" % seen["icon"], "%.4f" % seen["rmse"] if seen["rmse"] is not None else "-"))
-        if not icon:
-            fail("the tray's icon is not the item's picture (RMSE %s, most %g; %s)"
-                 % (seen["rmse"], MOST_ICON_RMSE, shot))
-            return row
-
-        # The tray's menu of the item's, opened by a right click on the icon.
-        menu_path = str(comp.bus_call(bus, service, path, PROPS, "Get", "(ss)", (ITEM, "Menu"))[0])
-
-        def lock_state():
-            layout = comp.bus_call(bus, service, menu_path, MENU, "GetLayout", "(iias)", (0, -1, []))[1]
-            return next((c[1].get("toggle-state") for c in layout[2] if c[1].get("label") == "Lock in place"), None)
-
-        names = labels(comp.bus_call(bus, service, menu_path, MENU, "GetLayout", "(iias)", (0, -1, []))[1])
-        if "Lock in place" not in names:
-            fail("the item's menu has no \"Lock in place\": %s" % names)
-            return row
-        pointer = host.pointer(size)
-        try:
-            x, y, w, h = icon
-            centre = (x + w // 2, y + h // 2)
-            glide(pointer, (centre[0] - 200, size[1] // 2), 1)
-            glide(pointer, centre, 20)
-            # The item as the pointer leaves it (a tray may highlight it).
-            comp.screenshot(shot)
-            pointer.button(True, d.BTN_RIGHT)
-            pointer.button(False, d.BTN_RIGHT)
-            menu_shot = os.path.join(work, "menu.png")
-            region = host.menu_region(size, icon)
-            # Drawn once every row is there, and the same in two looks
-            # running: the click goes where the menu stays.
-            looks = []
-
-            def menu_settled():
-                m = comp.screenshot(menu_shot) and menu_rows(shot, menu_shot, region)
-                looks.append(m if m and len(m["rows"]) == len(names) else None)
-                return looks[-1] if len(looks) > 1 and looks[-1] and looks[-1] == looks[-2] else None
-
-            menu = d.wait_for(menu_settled, 10, 0.1)
-            if not menu:
-                fail("no menu of %d rows (%s) came (seen: %s; %s)" % (
-                    len(names), ", ".join(names), menu_rows(shot, menu_shot, region), menu_shot))
-                return row
-            row.notes.append("menu at %s with %d rows" % ("%d,%d %dx%d" % menu["box"], len(menu["rows"])))
-            if desk.popup_menu():
-                fail("the HUD's own menu opened, not the tray's")
-            top, bottom = menu["rows"][names.index("Lock in place")]
-            glide(pointer, (menu["box"][0] + menu["box"][2] // 2, (top + bottom) // 2), 15)
-            pointer.button(True)
-            pointer.button(False)
-        finally:
-            pointer.wire.sock.close()
-        settings = session.settings_file(config_home)
-        if not d.wait_for(lambda: settings_locked(settings), 10):
-            fail("settings.json does not say \"locked\": true after \"Lock in place\" in the tray's menu (%s)"
-                 % (open(settings).read().strip() if os.path.exists(settings) else "no file"))
-        if not d.wait_for(lambda: lock_state() == 1, 5):
-            fail("the item's menu does not show \"Lock in place\" checked")
-        return row
-    finally:
-        desk.close()
-        comp.stop()
-        row.seconds = round(time.monotonic() - t0)
-
-
-def main(argv):
-    # The build under test: its program, and its helper that tells the HUD's own windows apart.
-    session = d.Session(argv[0] if argv else None)
-    names = argv[1:] or ["sway", "labwc", "plasma"]
-    # Where the release offers them, they must be here.
-    where = {"labwc": (("labwc",), shutil.which("labwc") or d.offered("labwc")),
-             "plasma": (PLASMA_TOOLS, shutil.which("plasmashell") or plasma_6_offered())}
-    need = list(TOOLS)
-    for name in names:
-        if name in where and where[name][1]:
-            need += where[name][0]
-    why = tools.missing(need)
+    row.later(desk.close)
+    if not comp.start():
+        return row.fail("%s did not start: %s" % (comp.name, comp.tail()))
+    desk.env.update(comp.env)
+    why = host.start(desk, work)
     if why:
-        print("FAIL: " + why)
-        return 1
-    d.end_cleanly_on_term()
-    failed = False
-    for name in names:
-        if name in where and not where[name][1]:
-            print("SKIP %s (this release has %s)" % (name, "no labwc" if name == "labwc" else "no Plasma 6"))
-            continue
-        work = tempfile.mkdtemp(prefix="brisolo-tray-%s-" % name)
-        if name == "sway":
-            host = Waybar(d.Sway(work))
-        elif name == "labwc":
-            host = Waybar(Labwc(work))
-        else:
-            host = PlasmaPanel(PlasmaKWin(work))
-        row = check(host, work, session)
-        failed |= d.report_row(row.name, row.seconds, row.failures, work, row.notes)
-    return 1 if failed else 0
+        return row.fail(why)
+    bus = comp.gio_bus()
+    # The tray before the HUD: drawn, and the same in two looks running.
+    empty = os.path.join(work, "tray-empty.png")
+    look = os.path.join(work, "tray-look.png")
+
+    def tray_settled():
+        if not comp.screenshot(look):
+            return False
+        size = d.image_size(look)
+        same = os.path.exists(empty) and host.drawn(look, size) and not changed(empty, look, host.tray(size))
+        os.replace(look, empty)
+        return same
+
+    if not d.wait_for(tray_settled, 30, 0.2):
+        return row.fail("the tray was not drawn, or kept changing (%s)" % empty)
+    size = d.image_size(empty)
+
+    config_home = os.path.join(work, "config")
+    hud_runtime = os.path.join(work, "hud-run")
+    os.makedirs(hud_runtime, mode=0o700)
+    hud_env = dict(desk.env, XDG_CONFIG_HOME=config_home, XDG_RUNTIME_DIR=hud_runtime,
+                   XDG_SESSION_TYPE="wayland")
+    desk.spawn([session.program("brisolo-hud")], env=hud_env, log_name="hud.log")
+    items = d.wait_for(lambda: watcher_property(comp, bus, "RegisteredStatusNotifierItems"), 20)
+    if not items:
+        return row.fail("the HUD's item never registered with the tray's watcher: " + d.tail(work, "hud.log"))
+    service, _, path = items[0].partition("/")
+    path = "/" + path
+    picture = item_picture(comp, bus, service, path, os.path.join(work, "item-picture.png"))
+    if not picture:
+        return row.fail("the item offers no picture (IconPixmap)")
+
+    # The icon, once drawn: what changed in the tray, against the picture.
+    shot = os.path.join(work, "tray.png")
+    seen = {}
+
+    def icon_drawn():
+        if not comp.screenshot(shot):
+            return None
+        icon = changed(empty, shot, host.tray(size))
+        if not icon:
+            return None
+        seen.update(icon=icon, rmse=icon_difference(empty, shot, icon, picture, work))
+        return icon if seen["rmse"] is not None and seen["rmse"] <= MOST_ICON_RMSE else None
+
+    icon = d.wait_for(icon_drawn, 15, 0.2)
+    if not seen:
+        return row.fail("nothing came in the tray (%s)" % shot)
+    row.note("icon at %s, RMSE %s against the item's picture" % (
+        "%d,%d %dx%d" % seen["icon"], "%.4f" % seen["rmse"] if seen["rmse"] is not None else "-"))
+    if not icon:
+        return row.fail("the tray's icon is not the item's picture (RMSE %s, most %g; %s)"
+                        % (seen["rmse"], MOST_ICON_RMSE, shot))
+
+    # The tray's menu of the item's, opened by a right click on the icon.
+    menu_path = str(comp.bus_call(bus, service, path, PROPS, "Get", "(ss)", (ITEM, "Menu"))[0])
+
+    def lock_state():
+        layout = comp.bus_call(bus, service, menu_path, MENU, "GetLayout", "(iias)", (0, -1, []))[1]
+        return next((c[1].get("toggle-state") for c in layout[2] if c[1].get("label") == "Lock in place"), None)
+
+    names = labels(comp.bus_call(bus, service, menu_path, MENU, "GetLayout", "(iias)", (0, -1, []))[1])
+    if "Lock in place" not in names:
+        return row.fail("the item's menu has no \"Lock in place\": %s" % names)
+    pointer = host.pointer(size)
+    row.later(pointer.wire.sock.close)
+    x, y, w, h = icon
+    centre = (x + w // 2, y + h // 2)
+    d.glide(pointer, (centre[0] - 200, size[1] // 2), 1)
+    d.glide(pointer, centre, 20)
+    # The item as the pointer leaves it (a tray may highlight it).
+    comp.screenshot(shot)
+    pointer.button(True, d.BTN_RIGHT)
+    pointer.button(False, d.BTN_RIGHT)
+    menu_shot = os.path.join(work, "menu.png")
+    region = host.menu_region(size, icon)
+    # Drawn once every row is there, and the same in two looks
+    # running: the click goes where the menu stays.
+    looks = []
+
+    def menu_settled():
+        m = comp.screenshot(menu_shot) and menu_rows(shot, menu_shot, region)
+        looks.append(m if m and len(m["rows"]) == len(names) else None)
+        return looks[-1] if len(looks) > 1 and looks[-1] and looks[-1] == looks[-2] else None
+
+    menu = d.wait_for(menu_settled, 10, 0.1)
+    if not menu:
+        return row.fail("no menu of %d rows (%s) came (seen: %s; %s)" % (
+            len(names), ", ".join(names), menu_rows(shot, menu_shot, region), menu_shot))
+    row.note("menu at %s with %d rows" % ("%d,%d %dx%d" % menu["box"], len(menu["rows"])))
+    if desk.popup_menu():
+        row.fail("the HUD's own menu opened, not the tray's")
+    top, bottom = menu["rows"][names.index("Lock in place")]
+    d.glide(pointer, (menu["box"][0] + menu["box"][2] // 2, (top + bottom) // 2), 15)
+    pointer.button(True)
+    pointer.button(False)
+    settings = session.settings_file(config_home)
+    if not d.wait_for(lambda: settings_locked(settings), 10):
+        row.fail("settings.json does not say \"locked\": true after \"Lock in place\" in the tray's menu (%s)"
+                 % (open(settings).read().strip() if os.path.exists(settings) else "no file"))
+    if not d.wait_for(lambda: lock_state() == 1, 5):
+        row.fail("the item's menu does not show \"Lock in place\" checked")
+    return row
+
+
+HOSTS = {"sway": lambda work: Waybar(d.Sway(work)), "labwc": lambda work: Waybar(Labwc(work)),
+         "plasma": lambda work: PlasmaPanel(PlasmaKWin(work))}
+TITLES = {"sway": "waybar on sway", "labwc": "waybar on labwc", "plasma": "Plasma's panel on KWin"}
+# Where the release offers them, they must be here: what each row runs beside TOOLS.
+NEEDS = {"labwc": ("labwc",), "plasma": PLASMA_TOOLS}
+
+
+def here(name):
+    """Whether this release has the row's desktop: installed, or offered."""
+    if name == "labwc":
+        return shutil.which("labwc") or d.offered("labwc")
+    if name == "plasma":
+        return shutil.which("plasmashell") or plasma_6_offered()
+    return True
+
+
+def tools(names):
+    return TOOLS + tuple(t for n in names if n in NEEDS and here(n) for t in NEEDS[n])
+
+
+def case(name):
+    if name not in HOSTS:
+        return None
+    return d.Case(TITLES[name], lambda row: check(HOSTS[name](row.work), row),
+                  skip=lambda: None if here(name) else "this release has %s" % (
+                      "no labwc" if name == "labwc" else "no Plasma 6"))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    d.run(__doc__, case, ["sway", "labwc", "plasma"], "tray", tools)

@@ -1,14 +1,15 @@
 """The desktop checks every test desktop gets (check), as steps."""
 
-import fcntl
 import os
 import time
 
+from .busnames import owned
 from .clients import Desk
 from .image import card_lightness, cover_colours, native_bg, white
-from .pointers import BTN_RIGHT, VirtualPointer
-from .screen import HEIGHT, NATIVE_WINDOW, WIDTH
-from .session import PORT_LOCK
+from .native import open_native
+from .pointers import BTN_RIGHT, glide, own_pointer
+from .screen import HEIGHT, WIDTH
+from .session import port_lock
 from .waiting import wait_for
 
 
@@ -49,9 +50,7 @@ def status_item_host(comp, desk):
         hosts.append("embedded in an XEmbed tray")
     bus = "DBUS_SESSION_BUS_ADDRESS" in comp.env
     if bus:
-        (owned,) = comp.bus_call(comp.gio_bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus", "NameHasOwner", "(s)", ("org.kde.StatusNotifierWatcher",))
-        if owned:
+        if owned(comp, comp.gio_bus(), "org.kde.StatusNotifierWatcher"):
             hosts.append("a StatusNotifierItem watcher is on the session bus")
     if hosts:
         return ", ".join(hosts)
@@ -66,25 +65,19 @@ def compositor_pointer(desk, comp, target, focus_check):
     after a single motion that jumps onto any X11 window is lost on sway (seen
     with xev too: only the release arrives)."""
     try:
-        vp = VirtualPointer(comp.env["WAYLAND_DISPLAY"], WIDTH, HEIGHT)
+        vp = own_pointer(comp, WIDTH, HEIGHT)
     except (OSError, RuntimeError) as e:
         return "sway's own pointer: none (%s)" % e
-
-    def glide(to, steps=20):
-        x0, y0 = vp.at
-        for i in range(1, steps + 1):
-            vp.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
-            time.sleep(0.02)
 
     def drag():
         vp.move(10, 10)
         time.sleep(0.3)
         x, y, w, h = desk.hud_panel()["frame"]
         centre = (x + w // 2, y + h // 2)
-        glide(centre)
+        glide(vp, centre, 20)
         time.sleep(0.2)
         vp.button(True)
-        glide((centre[0] - 120, centre[1] - 80), 10)
+        glide(vp, (centre[0] - 120, centre[1] - 80), 10)
         vp.button(False)
         if wait_for(lambda: (desk.hud_panel() or {}).get("frame", (0, 0))[:2] == (x - 120, y - 80), 3):
             return "yes"
@@ -92,9 +85,6 @@ def compositor_pointer(desk, comp, target, focus_check):
 
     found = []
     try:
-        for _ in range(3):  # the first motions of a new device may land elsewhere
-            vp.move(10, 10)
-            time.sleep(0.1)
         for under in ("full-screen", "tiled"):
             if under == "tiled":
                 desk.run(["wmctrl", "-i", "-r", str(target), "-b", "remove,fullscreen"])
@@ -103,7 +93,7 @@ def compositor_pointer(desk, comp, target, focus_check):
             dragged = drag()
             focus_check("sway pointer drag over the %s xterm" % under, target)
             x, y, w, h = desk.hud_panel()["frame"]
-            glide((x + w // 2, y + h // 2), 5)
+            glide(vp, (x + w // 2, y + h // 2), 5)
             vp.button(True, BTN_RIGHT)
             vp.button(False, BTN_RIGHT)
             menu = "yes" if wait_for(desk.popup_menu, 3) else "**no**"
@@ -120,9 +110,7 @@ def compositor_pointer(desk, comp, target, focus_check):
 def native_above(desk, row, app, focus_check):
     """The card above a native Wayland full-screen window focused after it."""
     notes = row["notes"]
-    native_env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
-    native_env.pop("DISPLAY", None)
-    native = desk.spawn(["/usr/bin/python3", "-c", NATIVE_WINDOW], env=native_env, log_name="native.log")
+    native = open_native(desk)
     ok, seen = card_on_top(desk, "above-native-fullscreen", native_bg)
     if not ok and seen and not any(c and native_bg(c) for c in seen[1]):
         # Not on screen at all: some compositors keep the earlier
@@ -315,25 +303,20 @@ def check(comp, work, session):
         if not run.first_xterm():
             return run.row
         hud_env = run.hud_env()
-        lock = open(PORT_LOCK, "w")
-        asked = time.monotonic()
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        waited = time.monotonic() - asked
-        if waited > 2:
-            run.notes.append("waited %d s for the port lock" % waited)
-        try:
-            if not run.start_hud(hud_env):
-                return run.row
-            run.above_full_screen()
-            run.drag()
-            run.menu()
-            run.native_window_above()
-            run.own_pointer(run.every_workspace())
-        finally:
-            # The HUD goes before the port is free for others.
-            run.desk.close()
-            fcntl.flock(lock, fcntl.LOCK_UN)
-            lock.close()
+        with port_lock() as waited:
+            if waited > 2:
+                run.notes.append("waited %d s for the port lock" % waited)
+            try:
+                if not run.start_hud(hud_env):
+                    return run.row
+                run.above_full_screen()
+                run.drag()
+                run.menu()
+                run.native_window_above()
+                run.own_pointer(run.every_workspace())
+            finally:
+                # The HUD goes before the port is free for others.
+                run.desk.close()
         run.hud_said()
         run.focus_verdict()
         return run.row

@@ -24,9 +24,10 @@ class Desk:
         except subprocess.TimeoutExpired:
             return ""
 
-    def spawn(self, argv, env=None, log_name=None):
+    def spawn(self, argv, env=None, log_name=None, preexec=None):
         out = open(os.path.join(self.work, log_name), "w") if log_name else subprocess.DEVNULL
-        p = subprocess.Popen(argv, env=env or self.env, stdout=out, stderr=subprocess.STDOUT if log_name else out)
+        p = subprocess.Popen(argv, env=env or self.env, stdout=out, stderr=subprocess.STDOUT if log_name else out,
+                             preexec_fn=preexec)
         self.children.append(p)
         return p
 
@@ -83,3 +84,9 @@ class Desk:
         if os.path.exists(path):
             os.remove(path)
         return path if self.comp.screenshot(path) and os.path.exists(path) else None
+
+    def work_shot(self, name, take=None):
+        """A screenshot into the work folder (name.png), by the compositor's
+        screenshot or take(path); None when there is none."""
+        path = os.path.join(self.work, name + ".png")
+        return path if (take or self.comp.screenshot)(path) and os.path.exists(path) else None

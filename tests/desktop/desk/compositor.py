@@ -27,6 +27,16 @@ class Compositor:
     # "xtest": the pointer is X11's test extension; "compositor": the
     # compositor's own pointer device drives the drag and menu again.
     pointer = "xtest"
+    # The native card's checks (layer_checks.py) go by these too:
+    # the compositor's own pointer device: "virtual" (wlr-virtual-pointer,
+    # absolute), "hand" (the same, moved relatively), "fake" (KWin's fake input);
+    pointer_device = None
+    # whether a press on the card leaves the focus where it was (a failure
+    # where it should; noted where the compositor is known not to);
+    press_keeps_focus = True
+    # whether the compositor's own tree tells which window is focused
+    # (focused_window), rather than the window itself.
+    tells_focus = False
 
     def __init__(self, work, scale=1):
         self.work = work

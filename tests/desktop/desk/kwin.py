@@ -15,6 +15,10 @@ class KWin(Compositor):
     name = "kwin_wayland"
     shot_method = "KWin's output window on an Xvfb (its X11 windowed backend), read from the Xvfb"
     workspace_method = "KWin's VirtualDesktopManager D-Bus: createDesktop, then current"
+    pointer_device = "fake"
+    # KWin 5.27 deactivates the focused window on a press on the card
+    # whatever the layer surface asks (it never gets the keyboard either).
+    press_keeps_focus = False
     VDM = ("org.kde.KWin", "/VirtualDesktopManager", "org.freedesktop.DBus.Properties")
 
     def start(self):

@@ -18,6 +18,7 @@ class Labwc(Compositor):
     of its seat, switches the workspace."""
     name = "labwc"
     shot_method = "grim (wlr-screencopy)"
+    pointer_device = "hand"
     workspace_method = "F12 bound to GoToDesktop 2, pressed on a virtual keyboard (zwp_virtual_keyboard_v1)"
     WORKSPACE_KEY = 88  # KEY_F12
 

@@ -1,6 +1,7 @@
 """Pointer devices of a compositor's own seat, the way a hand moves a mouse."""
 
 import struct
+import time
 
 from .wire import WireClient, timestamp
 
@@ -85,3 +86,35 @@ class FakePointer:
     def button(self, pressed, button=BTN_LEFT):
         self.wire.send(self.pointer, 2, struct.pack("<II", button, 1 if pressed else 0))
         self.wire.roundtrip()
+
+
+def glide(pointer, to, steps=12, pause=0.02):
+    """Moves the pointer to `to` in steps, as a hand moves a mouse; a device
+    that has not been placed yet (KWin's fake pointer) goes there at once."""
+    if pointer.at is None:
+        pointer.move(*to)
+        return
+    x0, y0 = pointer.at
+    for i in range(1, steps + 1):
+        pointer.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
+        time.sleep(pause)
+
+
+DEVICES = {"virtual": VirtualPointer, "hand": HandPointer, "fake": FakePointer}
+
+
+def own_pointer(comp, width, height):
+    """The compositor's own pointer device (its pointer_device trait), in
+    the top-left corner: the compositor decides who gets its motion and
+    presses, as with a mouse. Raises OSError or RuntimeError where there is
+    none."""
+    if comp.pointer_device not in DEVICES:
+        raise RuntimeError("%s has no pointer device the tests can drive" % comp.name)
+    pointer = DEVICES[comp.pointer_device](comp.env["WAYLAND_DISPLAY"], width, height)
+    if isinstance(pointer, VirtualPointer):
+        for _ in range(3):  # the first motions of a new device may land elsewhere
+            pointer.move(10, 10)
+            time.sleep(0.1)
+    else:
+        pointer.move(10, 10)
+    return pointer

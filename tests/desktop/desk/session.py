@@ -1,16 +1,32 @@
 """What one run of the desktop tests works with: the build it tests, where
 its screenshots go, and the program's facts that build wrote."""
 
+import contextlib
+import fcntl
 import json
 import os
 import socket
 import subprocess
+import time
 
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
 
 PORT_LOCK = "/tmp/brisolo-port.lock"
+
+
+@contextlib.contextmanager
+def port_lock():
+    """The feed's port lock, held by this process until the block ends:
+    others who start a HUD on this network wait. Yields the seconds waited."""
+    with open(PORT_LOCK, "w") as lock:
+        asked = time.monotonic()
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            yield time.monotonic() - asked
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
 
 
 def offered(package):

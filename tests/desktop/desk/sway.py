@@ -15,6 +15,9 @@ class Sway(Compositor):
     shot_method = "grim (wlr-screencopy)"
     # Its wlr virtual pointer decides which surface gets a press, as a mouse would.
     pointer = "compositor"
+    pointer_device = "virtual"
+    # Its headless seat has no keyboard, so GTK is never told it has the focus.
+    tells_focus = True
     workspace_method = "swaymsg workspace 2"
 
     def start(self):

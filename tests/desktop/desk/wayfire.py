@@ -20,6 +20,7 @@ class Wayfire(Compositor):
     on a virtual keyboard, shows the next workspace."""
     name = "wayfire"
     shot_method = "grim (wlr-screencopy)"
+    pointer_device = "hand"
     workspace_method = "F12 bound to vswitch's next workspace, pressed on a virtual keyboard (zwp_virtual_keyboard_v1)"
 
     def start(self):

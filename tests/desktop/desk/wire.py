@@ -101,3 +101,30 @@ class VirtualKeyboard:
         for state in (1, 0):
             self.wire.send(self.keyboard, 1, struct.pack("<III", timestamp(), key, state))
             self.wire.roundtrip()
+
+
+class FakeKeyboard:
+    """Keys through KWin's fake-input protocol (keyboard_key, from version 4):
+    the compositor takes them as a keyboard of its own seat."""
+
+    def __init__(self, display_path):
+        self.wire = WireClient(display_path)
+        _, version = self.wire.globals.get("org_kde_kwin_fake_input", (0, 0))
+        if version < 4:
+            raise RuntimeError("KWin's fake input is version %d; keys need 4" % version)
+        self.obj = self.wire.bind("org_kde_kwin_fake_input", 4)
+        self.wire.send(self.obj, 0, self.wire.string("brisolo tests") + self.wire.string("presses keys"))
+        self.wire.roundtrip()
+
+    def key(self, code, pressed):
+        self.wire.send(self.obj, 10, struct.pack("<II", code, 1 if pressed else 0))  # keyboard_key
+        self.wire.roundtrip()
+
+    def chord(self, *codes):
+        for c in codes:
+            self.key(c, True)
+        for c in reversed(codes):
+            self.key(c, False)
+
+    def close(self):
+        self.wire.sock.close()

@@ -5,7 +5,7 @@ A tool missing from the list, or from this machine, is a failure."""
 import os
 import shutil
 
-LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools.txt")
+LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools.txt")
 
 
 def listed():
