@@ -2,7 +2,9 @@
 
 #include "app/App.h"
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "program/Autostart.h"
+#include "program/DiagnosisProbe.h"
 #include "program/Reopen.h"
 #include "program/SessionPlatform.h"
 #include "program/SocketFolder.h"
@@ -33,8 +35,8 @@ QString ownPath(const char* argv0)
     return exe.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath() : exe;
 }
 
-// --help, --version and --autostart: answered without starting the tray
-// application. Nothing when none of them is given.
+// --help, --version, --autostart and --diagnose: answered without starting
+// the tray application. Nothing when none of them is given.
 std::optional<int> runFlags(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -46,6 +48,8 @@ std::optional<int> runFlags(int argc, char** argv)
             print(versionText());
             return 0;
         }
+        if (std::strcmp(argv[i], "--diagnose") == 0)
+            return diagnose(argc, argv);
         if (std::strcmp(argv[i], "--autostart") == 0) {
             const char* what = i + 1 < argc ? argv[i + 1] : "";
             if (std::strcmp(what, "on") != 0 && std::strcmp(what, "off") != 0) {
@@ -80,6 +84,15 @@ std::optional<reopen::Request> launcherRequest(int argc, char** argv)
             if (std::strcmp(argv[i], f.flag) == 0)
                 return f.request;
     return std::nullopt;
+}
+
+// --verbose: the trace on standard error.
+bool verbose(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--verbose") == 0)
+            return true;
+    return false;
 }
 
 // Whether a request starts the program when no copy runs: the ones that put
@@ -150,7 +163,9 @@ int Main::run(int argc, char** argv)
     // connection, and warns when the portal refuses, as xdg-desktop-portal
     // 1.22 does once Qt has made another portal call there (seen under sway).
     // The key registers on a connection of its own; Qt's is no concern here.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false"));
+    // QT_LOGGING_RULES still has the last word, on these rules as on Qt's.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false")
+                                     + (verbose(argc, argv) ? u'\n' + QLatin1String(trace::kEverything) : QString()));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A plain start shows the HUD of a running copy just as --show does.

@@ -1,6 +1,7 @@
 #include "shortcut/GlobalShortcut.h"
 
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "shortcut/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -100,6 +101,7 @@ void GlobalShortcut::start()
         return;
     // No session bus (an X11 session without one, a bare terminal): no portal.
     if (!bus_.isConnected()) {
+        qCDebug(tracePortal, "no session bus: nothing asked");
         settle(Stage::Absent);
         return;
     }
@@ -145,6 +147,7 @@ void GlobalShortcut::registerId()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<> reply = *watcher;
+        qCDebug(tracePortal, "Register answered: %s", reply.isError() ? qUtf8Printable(reply.error().name()) : "done");
         switch (registration(reply.isError() ? reply.error().name() : QString())) {
         case Registration::Registered:
         case Registration::NotNeeded:
@@ -172,6 +175,8 @@ void GlobalShortcut::readVersion()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
+        qCDebug(tracePortal, "GlobalShortcuts version: %s",
+                qUtf8Printable(reply.isError() ? reply.error().name() : reply.value().variant().toString()));
         // A portal without the interface: the desktop offers no shortcuts.
         const std::optional<uint> version =
             reply.isError() ? std::nullopt : usableVersion(reply.value().variant().toUInt());
@@ -290,6 +295,7 @@ void GlobalShortcut::settle(Stage stage)
 
 void GlobalShortcut::activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&)
 {
+    qCDebug(tracePortal, "Activated %s", qUtf8Printable(id));
     if (session.path() == session_ && id == kToggleId && pressed_)
         pressed_();
 }

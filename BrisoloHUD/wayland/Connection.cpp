@@ -1,5 +1,6 @@
 #include "wayland/Connection.h"
 
+#include "base/Trace.h"
 #include "wayland/EventPump.h"
 #include "wayland/Globals.h"
 
@@ -19,9 +20,12 @@ brisolo::Result<std::unique_ptr<Connection>> Connection::open()
     if (!display)
         return brisolo::failure(QStringLiteral("cannot connect to \"%1\": %2")
                                     .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(errno))));
+    qCDebug(brisolo::traceWayland, "connected to %s", name.constData());
     std::unique_ptr<Connection> c(new Connection(display));
-    if (const brisolo::Result<void> started = c->start(); !started)
+    if (const brisolo::Result<void> started = c->start(); !started) {
+        qCDebug(brisolo::traceWayland, "not used: %s", qUtf8Printable(started.why()));
         return brisolo::failure(started.why());
+    }
     return c;
 }
 

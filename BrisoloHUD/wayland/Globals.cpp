@@ -1,5 +1,6 @@
 #include "wayland/Globals.h"
 
+#include "base/Trace.h"
 #include "wayland/ConnectionError.h"
 
 #include "fractional-scale-v1-client-protocol.h"
@@ -25,6 +26,8 @@ struct RegistryListener {
         // At most the version whose requests and events we know.
         const auto bind = [&]<typename T>(T*& into, const wl_interface& iface, uint32_t most) {
             into = static_cast<T*>(wl_registry_bind(registry, name, &iface, std::min(version, most)));
+            qCDebug(brisolo::traceWayland, "bound %s version %u (offered %u)", interface, std::min(version, most),
+                    version);
         };
         if (is(wl_compositor_interface)) {
             bind(g->compositor_, wl_compositor_interface, 4);

@@ -1,5 +1,7 @@
 #include "wayland/LayerSurface.h"
 
+#include "base/Trace.h"
+
 #include "wayland/Connection.h"
 #include "wayland/Pixels.h"
 
@@ -37,13 +39,15 @@ struct SurfaceListeners {
         return l;
     }();
 
-    static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t)
+    static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t w, uint32_t h)
     {
+        qCDebug(brisolo::traceWayland, "layer surface configured: serial %u, %ux%u", serial, w, h);
         of(data)->configure(serial);
     }
     static void closed(void* data, zwlr_layer_surface_v1*)
     {
         auto* s = of(data);
+        qCDebug(brisolo::traceWayland, "layer surface closed by the compositor");
         s->unmap();
         if (s->onClosed)
             s->onClosed();
@@ -52,6 +56,7 @@ struct SurfaceListeners {
 
     static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale120)
     {
+        qCDebug(brisolo::traceWayland, "preferred scale %g", scale120 / 120.0);
         if (of(data)->scale_.preferred(scale120))
             of(data)->scaleChanged();
     }
@@ -168,6 +173,9 @@ void LayerSurface::map()
         viewport_ = wp_viewporter_get_viewport(connection_.viewporter(), surface_);
     const QPoint offset = placement_.offset();
     const QSize size = placement_.size();
+    qCDebug(brisolo::traceWayland, "layer surface on output %u: %dx%d at %d,%d%s",
+            connection_.output(output_) ? connection_.output(output_)->global : 0u, size.width(), size.height(),
+            offset.x(), offset.y(), fractional_ ? ", fractional scale" : "");
     layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell(), surface_, output_,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "brisolo-hud");
     zwlr_layer_surface_v1_add_listener(layer_, &SurfaceListeners::layer, this);
@@ -195,6 +203,7 @@ void LayerSurface::unmap()
         frame_ = nullptr;
     }
     if (layer_) {
+        qCDebug(brisolo::traceWayland, "layer surface unmapped");
         zwlr_layer_surface_v1_destroy(layer_);
         layer_ = nullptr;
     }
@@ -244,8 +253,10 @@ void LayerSurface::update(const QRegion& logical)
 void LayerSurface::scaleChanged()
 {
     // Drawn again at the new scale; buffers of the old size are let go.
-    if (attachedScale_ != 0 && scale() != attachedScale_)
+    if (attachedScale_ != 0 && scale() != attachedScale_) {
+        qCDebug(brisolo::traceWayland, "scale %g, was %g", scale(), attachedScale_);
         update();
+    }
 }
 
 void LayerSurface::draw()
@@ -268,6 +279,8 @@ void LayerSurface::draw()
     const QSize size = placement_.drawing();
     const QRect all(QPoint(0, 0), size);
     if (pixels != attachedPixels_) {
+        qCDebug(brisolo::traceWayland, "drawn into %dx%d pixels at scale %g%s", pixels.width(), pixels.height(), s,
+                scale_.fractional() && viewport_ ? " (fractional, through the viewport)" : "");
         b->stale = all;
         damage_ = all;
     }

@@ -1,5 +1,7 @@
 #include "wayland/Outputs.h"
 
+#include "base/Trace.h"
+
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -27,6 +29,8 @@ struct OutputListeners {
         o->logical = o->pending.logical();
         o->scale = o->pending.scale();
         o->done = true;
+        qCDebug(brisolo::traceWayland, "output %u: %dx%d+%d+%d logical, scale %d", o->global, o->logical.width(),
+                o->logical.height(), o->logical.x(), o->logical.y(), o->scale);
         o->outputs->changed();
     }
     static void scale(void* data, wl_output*, int32_t factor) { of(data)->pending.scale(factor); }
@@ -89,6 +93,7 @@ void Outputs::remove(uint32_t global)
     if ((*it)->xdg)
         zxdg_output_v1_destroy((*it)->xdg);
     wl_output_destroy((*it)->handle);
+    qCDebug(brisolo::traceWayland, "output %u gone", global);
     outputs_.erase(it);
     changed();
 }
