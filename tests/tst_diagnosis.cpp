@@ -92,9 +92,9 @@ void TestDiagnosis::lines_data()
                                     << "overlay layer: none (the compositor offers no zwlr_layer_shell_v1)" << "";
     QTest::newRow("surface and why")
         << none << "card surface: layer (the Wayland compositor has an overlay layer)" << "";
-    QTest::newRow("Qt's screen") << none << "screen: XWAYLAND0: 1280x800+0+0, scale 1 (Qt's)" << "";
+    QTest::newRow("Qt's screen") << none << "screen: 1280x800+0+0, scale 1 (Qt's \"XWAYLAND0\")" << "";
     QTest::newRow("the compositor's output at its scale")
-        << none << "output: output 3: 1280x800+0+0, scale 2 (the compositor's, for the overlay layer)" << "";
+        << none << "output: 1280x800+0+0, scale 2 (the compositor's output 3, for the overlay layer)" << "";
     QTest::newRow("tray: a registered host wins over XEmbed")
         << Change([](Diagnosis& d) { d.tray.xembed = true; })
         << "tray: StatusNotifierWatcher on the session bus: yes, a host registered: yes; XEmbed tray "

@@ -30,8 +30,7 @@ QString session(const Diagnosis& d)
 QString screen(const Diagnosis::Screen& s)
 {
     const QRect& r = s.area;
-    return QStringLiteral("%1: %2x%3+%4+%5, scale %6")
-        .arg(s.name.isEmpty() ? QStringLiteral("(unnamed)") : s.name)
+    return QStringLiteral("%1x%2+%3+%4, scale %5")
         .arg(r.width())
         .arg(r.height())
         .arg(r.x())
@@ -104,9 +103,9 @@ QString report(const Diagnosis& d)
     add("Qt platform", d.qtPlatform);
     add("card surface", QStringLiteral("%1 (%2)").arg(d.surface, d.surfaceWhy));
     for (const Diagnosis::Screen& s : d.qtScreens)
-        add("screen", screen(s) + QStringLiteral(" (Qt's)"));
+        add("screen", QStringLiteral("%1 (Qt's \"%2\")").arg(screen(s), s.name));
     for (const Diagnosis::Screen& s : d.outputs)
-        add("output", screen(s) + QStringLiteral(" (the compositor's, for the overlay layer)"));
+        add("output", QStringLiteral("%1 (the compositor's %2, for the overlay layer)").arg(screen(s), s.name));
     if (!d.sessionBus)
         add("tray", QStringLiteral("no session bus; XEmbed tray (_NET_SYSTEM_TRAY_S0): %1; the icon goes to %2")
                         .arg(d.tray.xembed ? yesNo(*d.tray.xembed) : QStringLiteral("n/a"),

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""What `brisolo-hud --diagnose` says under the Wayland compositors the tests
+start, each with XWayland: headless sway at 2, KWin at 1.5 and weston at 1.
+Its answers must be what the test knows of each: a Wayland session at the
+test's WAYLAND_DISPLAY and DISPLAY, the compositor by its process, the overlay
+layer at the version the compositor's registry offers on the wire (or none,
+and the X11 card), the card's surface, the outputs at their integer scale,
+the settings file, and the feed's port free, then held by this program while
+a HUD runs there.
+
+  diagnose_desktops.py BUILD_DIR [sway:2 kwin:1.5 weston:1]
+
+Run as root (sway runs as an unprivileged user). Exit status 0 when every
+row passes; each failure is printed with what was seen, and its work folder
+kept."""
+
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desk as d  # noqa: E402
+import tools  # noqa: E402
+
+# A missing one is a failure, not a skip.
+TOOLS = ("sway", "kwin_wayland", "weston", "Xwayland", "Xvfb", "xhost", "dbus-run-session", "xdotool", "wmctrl",
+         "xprop", "/usr/lib/python3/dist-packages/gi/__init__.py")
+# The process each compositor runs as, which --diagnose names it by.
+PROCESS = {"sway": "sway", "kwin": "kwin_wayland", "weston": "weston"}
+
+
+def hud_env(desk, work):
+    """The HUD's environment on this desktop: a home and a runtime folder of
+    its own, no session bus, the choice of the card left to it."""
+    home = os.path.join(work, "home")
+    runtime = os.path.join(work, "hud-run")
+    os.makedirs(runtime, mode=0o700)
+    env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    for name in ("BRISOLO_HUD_CARD", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORM"):
+        env.pop(name, None)
+    return env, home
+
+
+def diagnose(session, env):
+    out = subprocess.run([session.program("brisolo-hud"), "--diagnose"], env=env, capture_output=True, text=True,
+                         timeout=30)
+    return out.returncode, out.stdout.splitlines()
+
+
+def expect(lines, wanted, failures, when):
+    for line in wanted:
+        if line not in lines:
+            failures.append("%s, no \u201c%s\u201d in:\n    %s" % (when, line, "\n    ".join(lines)))
+
+
+def row(kind, scale, session):
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-diagnose-%s-%g-" % (kind, scale))
+    comp = d.COMPOSITORS[kind](work, scale)
+    desk = None
+    try:
+        if not comp.start():
+            return ["%s did not start: %s" % (kind, comp.tail())], work, notes
+        desk = d.Desk(comp, work, session)
+        if kind == "kwin":
+            comp.prepare(desk)
+        # What the compositor offers, read off the wire by the test itself.
+        offered = d.WireClient(comp.env["WAYLAND_DISPLAY"]).globals.get("zwlr_layer_shell_v1")
+        env, home = hud_env(desk, work)
+        settings = session.settings_file(os.path.join(home, ".config"))
+        port = "feed port: 127.0.0.1:%d: " % session.fact("port")
+        wanted = ["session: Wayland (WAYLAND_DISPLAY=%s; XWayland at DISPLAY=%s)"
+                  % (env["WAYLAND_DISPLAY"], env["DISPLAY"]),
+                  "compositor: %s (the process serving WAYLAND_DISPLAY)" % PROCESS[kind],
+                  "Qt platform: xcb",
+                  "settings: %s: missing (the defaults)" % settings,
+                  port + "free"]
+        if offered:
+            wanted += ["overlay layer: zwlr_layer_shell_v1 version %d" % offered[1],
+                       "card surface: layer (the Wayland compositor has an overlay layer)",
+                       # The integer scale wl_output tells: the next whole one.
+                       "output: %dx%d+0+0, scale %d (the compositor's output"
+                       % (d.WIDTH, d.HEIGHT, math.ceil(scale))]
+        else:
+            wanted += ["overlay layer: none (the compositor offers no zwlr_layer_shell_v1)",
+                       "card surface: x11 (no overlay layer: the compositor offers no zwlr_layer_shell_v1)"]
+        status, said = diagnose(session, env)
+        if status != 0:
+            failures.append("--diagnose ended with status %d" % status)
+        # An output's line goes on with its name, which the test does not know.
+        lines = [line[:line.index(" output", 8) + 7] if line.startswith("output: ") else line for line in said]
+        expect(lines, wanted, failures, "before the HUD runs")
+        if d.wait_for(desk.hud_panel, 1):
+            failures.append("--diagnose showed a window")
+        notes.append("layer shell %s" % ("version %d" % offered[1] if offered else "none"))
+
+        # A HUD on stored settings, up once it listens on the feed's port.
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            json.dump({"opacity": 0.6}, f)
+        hud = desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+        if not d.wait_for(lambda: not session.port_free(), 10):
+            return failures + ["the HUD did not come to listen on the feed's port"], work, notes
+        status, said = diagnose(session, env)
+        expect(said, ["settings: %s: reads" % settings,
+                      port + "held by this program (process %d, whose single-instance socket answers)" % hud.pid],
+               failures, "with the HUD running")
+        return failures, work, notes
+    finally:
+        if desk:
+            desk.close()
+        comp.stop()
+
+
+def main(argv):
+    d.end_cleanly_on_term()
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    session = d.Session(os.path.abspath(argv[0]))
+    missing = tools.missing(TOOLS)
+    if missing:
+        print("FAIL " + missing)
+        return 1
+    failed = False
+    for name in argv[1:] or ["sway:2", "kwin:1.5", "weston:1"]:
+        kind, _, scale = name.partition(":")
+        t0 = time.monotonic()
+        failures, work, notes = row(kind, float(scale or 1), session)
+        failed |= d.report_row("--diagnose under %s at scale %s" % (kind, scale or 1), time.monotonic() - t0,
+                               failures, work, notes)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
