@@ -46,20 +46,13 @@ Connection::Connection(wl_display* display)
     };
 }
 
-Connection::~Connection()
-{
-    pump_.reset();
-    pointer_.reset();
-    outputs_.reset();
-    globals_.reset();
-    wl_display_disconnect(display_);
-}
+Connection::~Connection() = default;
 
 brisolo::Result<void> Connection::start()
 {
     if (const brisolo::Result<void> bound = globals_->bind(); !bound)
         return bound;
-    pump_ = std::make_unique<EventPump>(display_, [this](const QString& why) { emit lost(why); });
+    pump_ = std::make_unique<EventPump>(display_.get(), [this](const QString& why) { emit lost(why); });
     return brisolo::Done{};
 }
 

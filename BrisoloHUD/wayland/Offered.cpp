@@ -1,6 +1,7 @@
 #include "wayland/Offered.h"
 
 #include "wayland/ConnectionError.h"
+#include "wayland/WlPtr.h"
 
 #include <QFile>
 
@@ -50,20 +51,17 @@ brisolo::Result<Offered> askOffered()
     const QByteArray name = qgetenv("WAYLAND_DISPLAY");
     if (name.isEmpty())
         return brisolo::failure(QStringLiteral("WAYLAND_DISPLAY is not set"));
-    wl_display* display = wl_display_connect(nullptr);
+    const WlPtr<wl_display> display(wl_display_connect(nullptr));
     if (!display)
         return brisolo::failure(QStringLiteral("cannot connect to \"%1\": %2")
                                     .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(errno))));
     Offered offered;
-    offered.server = serverOf(wl_display_get_fd(display));
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kListener, &offered);
-    const bool answered = wl_display_roundtrip(display) >= 0;
-    const QString why = answered ? QString() : connectionError(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    if (!answered)
-        return brisolo::failure(QStringLiteral("the connection ended as it started (%1)").arg(why));
+    offered.server = serverOf(wl_display_get_fd(display.get()));
+    const WlPtr<wl_registry> registry(wl_display_get_registry(display.get()));
+    wl_registry_add_listener(registry.get(), &kListener, &offered);
+    if (wl_display_roundtrip(display.get()) < 0)
+        return brisolo::failure(
+            QStringLiteral("the connection ended as it started (%1)").arg(connectionError(display.get())));
     return offered;
 }
 
