@@ -7,10 +7,12 @@
 #include "shortcut/GlobalShortcut.h"
 
 #include "StderrCapture.h"
+#include "TestEnv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -239,6 +241,42 @@ private slots:
         bool told = false;
         rig.shortcut->askAgain([&told] { told = true; });
         QVERIFY(told);
+    }
+
+    // What --diagnose says of the key, asking the portal on the session bus
+    // as the program does.
+    void diagnose_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withPortal");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("version 1") << QStringList{} << true << "key: the portal's GlobalShortcuts version 1";
+        QTest::newRow("version 2") << QStringList{"--version", "2"} << true
+                                   << "key: the portal's GlobalShortcuts version 2";
+        QTest::newRow("a portal without it")
+            << QStringList{"--version", "0"} << true << "key: none (the desktop portal does not offer it: ";
+        QTest::newRow("no portal") << QStringList{} << false
+                                   << "key: none (the desktop portal does not offer it: "
+                                      "org.freedesktop.DBus.Error.ServiceUnknown): bind brisolo-hud --toggle by hand";
+    }
+    void diagnose()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withPortal);
+        QFETCH(QString, line);
+        Rig rig(args, withPortal);
+        QProcess hud;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), rig.address);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        hud.setProcessEnvironment(env);
+        hud.start(testenv::hudBinary(), {QStringLiteral("--diagnose")});
+        QVERIFY(hud.waitForFinished(20000));
+        const QStringList said = QString::fromUtf8(hud.readAllStandardOutput()).split(u'\n');
+        const QStringList key = said.filter(QRegularExpression(QStringLiteral("^key: ")));
+        QVERIFY2(key.size() == 1 && key[0].startsWith(line), qPrintable(said.join(u'\n')));
+        // Only the version was asked: nothing registered, no session made.
+        QCOMPARE(rig.calls(), QStringList());
     }
 
     // A portal without GlobalShortcuts: the property's error is no reason to speak.
