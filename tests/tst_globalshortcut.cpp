@@ -5,12 +5,14 @@
 // portal), and what a press and a second ask do. The path through a real
 // portal and compositor is tests/desktop/portal_shortcut.py.
 #include "shortcut/GlobalShortcut.h"
+#include "base/Log.h"
 
 #include "StderrCapture.h"
 #include "TestEnv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -277,6 +279,26 @@ private slots:
         QVERIFY2(key.size() == 1 && key[0].startsWith(line), qPrintable(said.join(u'\n')));
         // Only the version was asked: nothing registered, no session made.
         QCOMPARE(rig.calls(), QStringList());
+    }
+
+    // The trace of an exchange, turned on: each request and its answer.
+    void traceOfTheExchange()
+    {
+        const QtMessageHandler before = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(before);
+        brisolo::logQtMessages(); // as the program does
+        QLoggingCategory::setFilterRules(QStringLiteral("brisolo.portal.debug=true"));
+        Rig rig({});
+        const QByteArray said = rig.start();
+        QLoggingCategory::setFilterRules({});
+        qInstallMessageHandler(before);
+        for (const char* line : {"brisolo-hud: brisolo.portal: Register answered: ",
+                                 "brisolo-hud: brisolo.portal: GlobalShortcuts version: 1\n",
+                                 "brisolo-hud: brisolo.portal: CreateSession asked\n",
+                                 "brisolo-hud: brisolo.portal: CreateSession answered: granted\n",
+                                 "brisolo-hud: brisolo.portal: ListShortcuts answered: granted\n",
+                                 "brisolo-hud: brisolo.portal: BindShortcuts answered: granted\n"})
+            QVERIFY2(said.contains(line), said.constData());
     }
 
     // A portal without GlobalShortcuts: the property's error is no reason to speak.

@@ -269,12 +269,15 @@ void GlobalShortcut::bind()
 void GlobalShortcut::configure()
 {
     askPending_ = false;
+    qCDebug(tracePortal, "ConfigureShortcuts asked");
     QDBusMessage call = portalCall(kShortcuts, QStringLiteral("ConfigureShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<> reply = *watcher;
+        qCDebug(tracePortal, "ConfigureShortcuts answered: %s",
+                reply.isError() ? qUtf8Printable(reply.error().name()) : "done");
         if (reply.isError())
             logWarning(QStringLiteral("the desktop could not open its settings for the key that shows or hides "
                                       "the HUD: %1")
