@@ -102,13 +102,38 @@ def row(kind, scale, session):
         os.makedirs(os.path.dirname(settings))
         with open(settings, "w") as f:
             json.dump({"opacity": 0.6}, f)
-        hud = desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+        # Shown at once, and traced: what its Wayland client did goes to its log.
+        hud = desk.spawn([session.program("brisolo-hud"), "--verbose", "--show"], env=env, log_name="hud.log")
         if not d.wait_for(lambda: not session.port_free(), 10):
             return failures + ["the HUD did not come to listen on the feed's port"], work, notes
         status, said = diagnose(session, env)
         expect(said, ["settings: %s: reads" % settings,
                       port + "held by this program (process %d, whose single-instance socket answers)" % hud.pid],
                failures, "with the HUD running")
+        if offered:
+            # The version bound: at most the one the program knows, 3.
+            traced = ["brisolo.wayland: bound zwlr_layer_shell_v1 version %d (offered %d)" % (min(offered[1], 3),
+                                                                                              offered[1]),
+                      "brisolo.card: surface layer: the Wayland compositor has an overlay layer",
+                      "brisolo.wayland: layer surface configured: serial ",
+                      "brisolo.wayland: drawn into"]
+        else:
+            traced = ["brisolo.card: surface x11: no overlay layer: the compositor offers no zwlr_layer_shell_v1",
+                      "brisolo.card: shown at "]
+
+        def log():
+            with open(os.path.join(work, "hud.log"), errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+
+        def seen(want):
+            if want.startswith("brisolo.wayland: drawn into"):
+                # The card's size in pixels is the program's own.
+                return any(line.startswith("brisolo-hud: brisolo.wayland: drawn into ")
+                           and " pixels at scale %g" % scale in line for line in log())
+            return any(line.startswith("brisolo-hud: " + want) for line in log())
+        for want in traced:
+            if not d.wait_for(lambda: seen(want), 10):
+                failures.append("no \u201c%s\u201d in the trace:\n    %s" % (want, "\n    ".join(log())))
         return failures, work, notes
     finally:
         if desk:
