@@ -12,6 +12,8 @@
 #include "views/Panel.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +84,8 @@ private slots:
     void noBlackMarginWithoutCompositor_data();
     void noBlackMarginWithoutCompositor();
     void followsTheCompositor();
+    void diagnoseTellsTheDesktop();
+    void verboseTraces();
 
 private:
     // Starts the desktop and the program; false (test failed) when either cannot start.
@@ -501,6 +505,98 @@ void TestDesktop::followsTheCompositor()
     QVERIFY(compositor->waitForFinished(5000));
     QTRY_VERIFY(clipped());
     expectQuietHud();
+}
+
+// What --diagnose says under openbox with xcompmgr and the release's tray,
+// fact by fact as this desktop has them, before the HUD runs, while it runs,
+// and with another program on the feed's port; it shows nothing itself.
+void TestDesktop::diagnoseTellsTheDesktop()
+{
+    if (!start())
+        return;
+    const auto diagnose = [this] {
+        int status = -1;
+        const QStringList lines = desk_->run(testenv::hudBinary(), {"--diagnose"}, &status).split('\n');
+        return status == 0 ? lines : QStringList{QStringLiteral("status %1").arg(status)};
+    };
+    const auto missing = [](const QStringList& lines, const QString& line) {
+        return lines.contains(line) ? QString() : QStringLiteral("no \"%1\" in:\n%2").arg(line, lines.join('\n'));
+    };
+    const QString port = QStringLiteral("feed port: 127.0.0.1:%1: ").arg(testenv::feedPort());
+    const QString trayTo = desk_->tray() == XDesktop::Tray::XEmbed ? QStringLiteral("; the icon goes to XEmbed")
+                                                                    : QStringLiteral("; the icon goes to StatusNotifierItem");
+
+    QStringList said = diagnose();
+    for (const QString& line : {QStringLiteral("session: X11 (DISPLAY=%1)").arg(desk_->display()),
+                                QStringLiteral("window manager: Openbox (_NET_SUPPORTING_WM_CHECK's _NET_WM_NAME)"),
+                                QStringLiteral("X11 compositing: yes (_NET_WM_CM_S0 has an owner): translucent"),
+                                QStringLiteral("overlay layer: none (no Wayland session)"),
+                                QStringLiteral("Qt platform: xcb"),
+                                QStringLiteral("card surface: x11 (no overlay layer: WAYLAND_DISPLAY is not set)"),
+                                QStringLiteral("settings: %1: missing (the defaults)").arg(desk_->settingsFile()),
+                                port + QStringLiteral("free")})
+        QVERIFY2(missing(said, line).isEmpty(), qPrintable(missing(said, line)));
+    const QStringList screens = said.filter(QRegularExpression(QStringLiteral("^screen: \\d+x\\d+\\+0\\+0, scale 1 \\(Qt's \".*\"\\)$")));
+    QVERIFY2(screens.size() == 1, qPrintable(said.join('\n')));
+    const QStringList tray = said.filter(QStringLiteral("tray: "));
+    QVERIFY2(tray.size() == 1 && tray[0].endsWith(trayTo), qPrintable(said.join('\n')));
+    QVERIFY(said.filter(QStringLiteral("compositor: ")).isEmpty());
+    QVERIFY2(desk_->hudWindows().isEmpty(), "--diagnose showed a window");
+
+    // With the HUD running on stored settings.
+    desk_->writeSettings(R"({"opacity":0.6})");
+    QProcess* hud = desk_->startHud();
+    QVERIFY2(hud, qPrintable(desk_->error()));
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
+    said = diagnose();
+    for (const QString& line :
+         {QStringLiteral("settings: %1: reads").arg(desk_->settingsFile()),
+          port + QStringLiteral("held by this program (process %1, whose single-instance socket answers)").arg(hud->processId())})
+        QVERIFY2(missing(said, line).isEmpty(), qPrintable(missing(said, line)));
+    // Its socket was asked nothing: the card stays off screen.
+    QTest::qWait(500);
+    QVERIFY(!desk_->hudPanel());
+    desk_->stopHud();
+
+    // Another program on the port, and settings a hand edit broke.
+    desk_->writeSettings("{\"opacity\": 0.6,");
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, testenv::feedPort()));
+    said = diagnose();
+    const QStringList settings = said.filter(QStringLiteral("settings: "));
+    QVERIFY2(settings.size() == 1 && settings[0].contains(QStringLiteral(": does not read as settings (it stops reading")),
+             qPrintable(said.join('\n')));
+    const QString held = port + QStringLiteral("held by another program (no copy of this one holds it); the HUD gets no rides");
+    QVERIFY2(missing(said, held).isEmpty(), qPrintable(missing(said, held)));
+}
+
+// --verbose: the trace on standard error, each line in the log's form: the
+// card's surface chosen and the card shown, the feed's connection, the tray.
+void TestDesktop::verboseTraces()
+{
+    if (!start())
+        return;
+    QProcess* hud = desk_->startHud({"--verbose"});
+    QVERIFY2(hud, qPrintable(desk_->error()));
+    QTRY_VERIFY_WITH_TIMEOUT(desk_->trayItemUp(), 10000);
+    QVERIFY(showByMessage());
+    feed_.reset(); // the ride's connection closes
+    QByteArray err;
+    const auto traced = [&](const QByteArray& line) {
+        err += hud->readAllStandardError();
+        return err.contains(line);
+    };
+    for (const QByteArray& line :
+         {QByteArray("brisolo-hud: brisolo.card: surface x11: no overlay layer: WAYLAND_DISPLAY is not set\n"),
+          QByteArray("brisolo-hud: brisolo.feed: listening on 127.0.0.1:"),
+          QByteArray("brisolo-hud: brisolo.tray: icon to "),
+          QByteArray("brisolo-hud: brisolo.feed: WebSocket open from 127.0.0.1:"),
+          QByteArray("brisolo-hud: brisolo.card: shown at "),
+          QByteArray("brisolo-hud: brisolo.feed: WebSocket from 127.0.0.1:")})
+        QVERIFY2(QTest::qWaitFor([&] { return traced(line); }, 5000), qPrintable("no " + line + " in:\n" + err));
+    // Every line is the trace's: nothing else came to standard error.
+    for (const QByteArray& line : err.trimmed().split('\n'))
+        QVERIFY2(line.startsWith("brisolo-hud: brisolo."), line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

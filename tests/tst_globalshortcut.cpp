@@ -5,12 +5,16 @@
 // portal), and what a press and a second ask do. The path through a real
 // portal and compositor is tests/desktop/portal_shortcut.py.
 #include "shortcut/GlobalShortcut.h"
+#include "base/Log.h"
 
 #include "StderrCapture.h"
+#include "TestEnv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -276,6 +280,62 @@ private slots:
         bool told = false;
         rig.shortcut->askAgain([&told] { told = true; });
         QVERIFY(told);
+    }
+
+    // What --diagnose says of the key, asking the portal on the session bus
+    // as the program does.
+    void diagnose_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withPortal");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("version 1") << QStringList{} << true << "key: the portal's GlobalShortcuts version 1";
+        QTest::newRow("version 2") << QStringList{"--version", "2"} << true
+                                   << "key: the portal's GlobalShortcuts version 2";
+        QTest::newRow("a portal without it")
+            << QStringList{"--version", "0"} << true << "key: none (the desktop portal does not offer it: ";
+        QTest::newRow("no portal") << QStringList{} << false
+                                   << "key: none (the desktop portal does not offer it: "
+                                      "org.freedesktop.DBus.Error.ServiceUnknown): bind brisolo-hud --toggle by hand";
+    }
+    void diagnose()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withPortal);
+        QFETCH(QString, line);
+        Rig rig(args, withPortal);
+        QProcess hud;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), rig.address);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        hud.setProcessEnvironment(env);
+        hud.start(testenv::hudBinary(), {QStringLiteral("--diagnose")});
+        QVERIFY(hud.waitForFinished(20000));
+        const QStringList said = QString::fromUtf8(hud.readAllStandardOutput()).split(u'\n');
+        const QStringList key = said.filter(QRegularExpression(QStringLiteral("^key: ")));
+        QVERIFY2(key.size() == 1 && key[0].startsWith(line), qPrintable(said.join(u'\n')));
+        // Only the version was asked: nothing registered, no session made.
+        QCOMPARE(rig.calls(), QStringList());
+    }
+
+    // The trace of an exchange, turned on: each request and its answer.
+    void traceOfTheExchange()
+    {
+        const QtMessageHandler before = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(before);
+        brisolo::logQtMessages(); // as the program does
+        QLoggingCategory::setFilterRules(QStringLiteral("brisolo.portal.debug=true"));
+        Rig rig({});
+        const QByteArray said = rig.start();
+        QLoggingCategory::setFilterRules({});
+        qInstallMessageHandler(before);
+        for (const char* line : {"brisolo-hud: brisolo.portal: Register answered: ",
+                                 "brisolo-hud: brisolo.portal: GlobalShortcuts version: 1\n",
+                                 "brisolo-hud: brisolo.portal: CreateSession asked\n",
+                                 "brisolo-hud: brisolo.portal: CreateSession answered: granted\n",
+                                 "brisolo-hud: brisolo.portal: ListShortcuts answered: granted\n",
+                                 "brisolo-hud: brisolo.portal: BindShortcuts answered: granted\n"})
+            QVERIFY2(said.contains(line), said.constData());
     }
 
     // A portal without GlobalShortcuts: the property's error is no reason to speak.

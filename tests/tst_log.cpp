@@ -2,6 +2,7 @@
 // application has asked for it, from Qt's own messages: every line once,
 // named after the program once, Qt's debug and info lines left out.
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "StderrCapture.h"
 #include "Warnings.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(feedCategory, "brisolo.feed")
 
-enum class Say { Error, Warning, Print, QtWarning, QtCritical, QtCategoryWarning, QtDebug, QtInfo };
+enum class Say { Error, Warning, Print, QtWarning, QtCritical, QtCategoryWarning, QtCategoryDebug, QtDebug, QtInfo };
 
 void say(Say how, const QString& text)
 {
@@ -26,6 +27,7 @@ void say(Say how, const QString& text)
     case Say::QtWarning: qWarning("%s", qPrintable(text)); return;
     case Say::QtCritical: qCritical("%s", qPrintable(text)); return;
     case Say::QtCategoryWarning: qCWarning(feedCategory, "%s", qPrintable(text)); return;
+    case Say::QtCategoryDebug: qCDebug(feedCategory, "%s", qPrintable(text)); return;
     case Say::QtDebug: qDebug("%s", qPrintable(text)); return;
     case Say::QtInfo: qInfo("%s", qPrintable(text)); return;
     }
@@ -57,6 +59,7 @@ private slots:
     void init() { warnings::failOnUnexpectedWarnings(); }
     void linesOnStandardError_data();
     void linesOnStandardError();
+    void traceQuietUntilTurnedOn();
 };
 
 void TestLog::linesOnStandardError_data()
@@ -78,6 +81,9 @@ void TestLog::linesOnStandardError_data()
     QTest::newRow("Qt critical") << Say::QtCritical << 1 << "no screen" << QByteArray("brisolo-hud: no screen\n");
     QTest::newRow("Qt warning with its category")
         << Say::QtCategoryWarning << 1 << "slow" << QByteArray("brisolo-hud: brisolo.feed: slow\n");
+    // The trace: the program's own categories, turned on, on standard error alone.
+    QTest::newRow("trace line") << Say::QtCategoryDebug << 1 << "WebSocket open"
+                                << QByteArray("brisolo-hud: brisolo.feed: WebSocket open\n");
     QTest::newRow("Qt debug stays out") << Say::QtDebug << 1 << "chatter" << QByteArray();
     QTest::newRow("Qt info stays out") << Say::QtInfo << 1 << "chatter" << QByteArray();
     // Installed twice, a debug line must not be handed back to the handler itself.
@@ -100,6 +106,26 @@ void TestLog::linesOnStandardError()
         err = capture.finish();
     }
     QCOMPARE(err, line);
+}
+
+void TestLog::traceQuietUntilTurnedOn()
+{
+    const QtMessagesLogged logged(1);
+    const auto said = [] {
+        StderrCapture capture;
+        qCDebug(traceWayland, "bound %s", "wl_shm");
+        qCDebug(traceCard, "hidden");
+        return capture.finish();
+    };
+    QCOMPARE(said(), QByteArray());
+    // As --verbose turns it on.
+    QLoggingCategory::setFilterRules(QLatin1String(trace::kEverything));
+    QCOMPARE(said(), QByteArray("brisolo-hud: brisolo.wayland: bound wl_shm\nbrisolo-hud: brisolo.card: hidden\n"));
+    // One part of it, as QT_LOGGING_RULES would.
+    QLoggingCategory::setFilterRules(QStringLiteral("brisolo.card.debug=true"));
+    QCOMPARE(said(), QByteArray("brisolo-hud: brisolo.card: hidden\n"));
+    QLoggingCategory::setFilterRules({});
+    QCOMPARE(said(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestLog)

@@ -139,7 +139,7 @@ void TestMain::userFlags_data()
                              "       brisolo-hud --snapshot FILE [workout] [hide=KEYS] [scale=FACTOR]\n"
                              "       brisolo-hud --show | --hide | --toggle | --shortcut | --lock | --unlock | --quit\n"
                              "       brisolo-hud --autostart on|off\n"
-                             "       brisolo-hud --help | --version\n"
+                             "       brisolo-hud --verbose | --diagnose | --help | --version\n"
                           << "" << "";
     // Only a running copy is asked, so no display is needed, and with none
     // running there is nothing to do.

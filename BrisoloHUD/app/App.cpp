@@ -6,6 +6,7 @@
 #include "app/Platform.h"
 #include "app/StatusMenu.h"
 #include "app/SurfaceLoss.h"
+#include "app/TrayHost.h"
 #include "base/Log.h"
 #include "card/Card.h"
 #include "card/MenuHandover.h"
@@ -42,6 +43,7 @@ void App::launch()
             [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
     rebuildMenu();
     trayIcon_->show();
+    traceTrayHosts();
 
     // Under a flood, many messages arrive in one turn of the event loop; only
     // the newest reaches the intake, so the window is fitted once per turn.

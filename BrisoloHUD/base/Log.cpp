@@ -1,5 +1,7 @@
 #include "base/Log.h"
 
+#include "base/Trace.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -30,14 +32,17 @@ void fromQt(QtMsgType type, const QMessageLogContext& context, const QString& me
     // Logging calls nothing of Qt's that reports, but should a line come
     // while one is being logged, it takes the old way instead of this one.
     static thread_local bool logging = false;
-    if (type == QtDebugMsg || type == QtInfoMsg || logging) {
+    const bool chatter = type == QtDebugMsg || type == QtInfoMsg;
+    if (logging || (chatter && !trace::isTrace(context.category))) {
         qtBefore.load()(type, context, message);
         return;
     }
     logging = true;
     // Qt's own form of the line (with its category, as Qt would print it).
     const QString line = qFormatLogMessage(type, context, message);
-    if (type == QtWarningMsg)
+    if (chatter)
+        printError(line); // the trace: standard error alone
+    else if (type == QtWarningMsg)
         logWarning(line);
     else
         logError(line);

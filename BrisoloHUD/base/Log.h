@@ -28,8 +28,10 @@ void printError(const QString& line);
 void logIfFailed(const Result<void>& r);
 
 // From now on Qt's own warnings go to the log as logWarning's lines, and its
-// critical and fatal messages as logError's; its debug and info lines go
-// where they went before. Installing it again changes nothing.
+// critical and fatal messages as logError's; the trace's debug and info
+// lines (base/Trace.h) go to standard error alone, as printError's; other
+// debug and info lines go where they went before. Installing it again
+// changes nothing.
 void logQtMessages();
 
 } // namespace brisolo

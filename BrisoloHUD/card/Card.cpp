@@ -1,5 +1,6 @@
 #include "card/Card.h"
 
+#include "base/Trace.h"
 #include "card/MenuHandover.h"
 #include "card/MenuPlace.h"
 #include "card/Origin.h"
@@ -17,6 +18,17 @@
 #include <cmath>
 
 namespace brisolo {
+
+namespace {
+
+// A frame for the trace: "391x276+889+484".
+QByteArray text(const QRect& r)
+{
+    return QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height()) + '+' + QByteArray::number(r.x()) + '+'
+        + QByteArray::number(r.y());
+}
+
+} // namespace
 
 Card::Card(Model& model, std::unique_ptr<CardSurface> surface)
     : model_(model), cache_(std::make_unique<ui::RenderCache>())
@@ -50,6 +62,7 @@ void Card::show()
     const bool moved = fitted != frame_;
     frame_ = fitted;
     surface_->place(frame_, CardSurface::Placing::Show);
+    qCDebug(traceCard, "shown at %s", text(frame_).constData());
     if (moved)
         reportMove();
 }
@@ -62,13 +75,17 @@ void Card::hide()
         menu_->close();
     shown_ = false;
     surface_->unmap();
+    qCDebug(traceCard, "hidden");
 }
 
 void Card::setGeometry(const QRect& r)
 {
     // The model's change already asked for a repaint; painting here at once
     // would paint once per message when updates arrive faster than the screen.
+    const QRect before = frame_;
     frame_ = onScreen(r);
+    if (frame_ != before && !drag_.dragging())
+        qCDebug(traceCard, "placed at %s", text(frame_).constData());
     if (shown_)
         surface_->place(frame_, moving());
     if (!drag_.dragging())
@@ -153,6 +170,7 @@ void Card::opaqueChanged()
     const bool opaque = surface_->drawsOpaque();
     if (opaque == opaque_)
         return;
+    qCDebug(traceCard, "drawn %s", opaque ? "opaque: no compositor" : "translucent: a compositor is there");
     opaque_ = opaque;
     layout_.reset();
     clip();
@@ -164,6 +182,7 @@ void Card::lost(const QString& why)
     if (lost_)
         return;
     lost_ = true;
+    qCDebug(traceCard, "surface lost: %s", qUtf8Printable(why));
     QMetaObject::invokeMethod(this, [this, why] { emit surfaceLost(why); }, Qt::QueuedConnection);
 }
 
@@ -171,6 +190,7 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
 {
     // A drag ends where the card is: its release would go to the old surface, or nowhere.
     const bool dragged = drag_.end();
+    qCDebug(traceCard, "surface replaced");
     take(std::move(surface));
     surface_->passPointerThrough(locked_);
     if (dragged && traits_.placesCard)
@@ -200,6 +220,7 @@ void Card::endDrag()
         return;
     if (traits_.placesCard)
         frame_ = snapped(frame_);
+    qCDebug(traceCard, "dragged to %s", text(frame_).constData());
     if (shown_)
         surface_->place(frame_, CardSurface::Placing::Move);
     reportMove();

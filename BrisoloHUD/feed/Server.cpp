@@ -1,5 +1,7 @@
 #include "feed/Server.h"
 
+#include "base/Trace.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -12,6 +14,10 @@ namespace {
 
 // The handshake deadline a TCP connection carries until it becomes a WebSocket.
 constexpr char kHandshakeDeadline[] = "brisolo-handshake-deadline";
+
+// The far end of a connection, for the trace: "127.0.0.1:40312".
+QString peerOf(const QAbstractSocket* s) { return s->peerAddress().toString() + u':' + QString::number(s->peerPort()); }
+QString peerOf(const QWebSocket* s) { return s->peerAddress().toString() + u':' + QString::number(s->peerPort()); }
 
 } // namespace
 
@@ -32,6 +38,7 @@ Result<void> Server::start()
         return failure(why);
     }
     tcp_ = tcp;
+    qCDebug(traceFeed, "listening on 127.0.0.1:%u", unsigned(port_));
     handshakes_ = new QWebSocketServer(QStringLiteral("brisolo-hud"), QWebSocketServer::NonSecureMode, this);
     connect(tcp_, &QTcpServer::newConnection, this, &Server::connectTcp);
     connect(handshakes_, &QWebSocketServer::newConnection, this, &Server::accept);
@@ -41,6 +48,7 @@ Result<void> Server::start()
 void Server::connectTcp()
 {
     while (QTcpSocket* transport = tcp_->nextPendingConnection()) {
+        qCDebug(traceFeed, "connection from %s", qUtf8Printable(peerOf(transport)));
         limitUnread(transport);
         limitHandshake(transport);
         // The WebSocket server takes the socket over, and deletes it when done.
@@ -70,12 +78,23 @@ void Server::accept()
                 [this, socket](const QString& text) { receive(socket, text.toUtf8()); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& bytes) { receive(socket, bytes); });
+        const auto failed = [socket] {
+            qCDebug(traceFeed, "error on the WebSocket from %s: %s", qUtf8Printable(peerOf(socket)),
+                    qUtf8Printable(socket->errorString()));
+            socket->abort();
+        };
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        connect(socket, &QWebSocket::errorOccurred, socket, &QWebSocket::abort);
+        connect(socket, &QWebSocket::errorOccurred, socket, failed);
 #else
-        connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, &QWebSocket::abort);
+        connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, failed);
 #endif
         endAfterCloseFrame(socket, transport);
+        qCDebug(traceFeed, "WebSocket open from %s, path %s", qUtf8Printable(peerOf(socket)),
+                qUtf8Printable(socket->requestUrl().path()));
+        connect(socket, &QWebSocket::disconnected, socket, [socket, peer = peerOf(socket)] {
+            qCDebug(traceFeed, "WebSocket from %s closed: code %d%s", qUtf8Printable(peer), int(socket->closeCode()),
+                    qUtf8Printable(socket->closeReason().isEmpty() ? QString() : u' ' + socket->closeReason()));
+        });
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that left while still queued has already sent its disconnected().
         if (socket->state() == QAbstractSocket::UnconnectedState)
@@ -131,8 +150,11 @@ void Server::limitUnread(QTcpSocket* transport)
     // ping comes in, but the TCP socket underneath sees every byte arrive,
     // and what waits to be written is its own count.
     connect(transport, &QIODevice::readyRead, transport, [transport] {
-        if (transport->bytesToWrite() > kMaxUnreadBytes)
+        if (transport->bytesToWrite() > kMaxUnreadBytes) {
+            qCDebug(traceFeed, "connection from %s dropped: it leaves its ping answers unread",
+                    qUtf8Printable(peerOf(transport)));
             transport->abort();
+        }
     });
 }
 
@@ -144,15 +166,21 @@ void Server::limitHandshake(QTcpSocket* transport)
     auto* timeout = new QTimer(transport);
     timeout->setObjectName(QLatin1String(kHandshakeDeadline));
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, transport, &QTcpSocket::abort);
+    connect(timeout, &QTimer::timeout, transport, [transport] {
+        qCDebug(traceFeed, "connection from %s dropped: no WebSocket handshake in time", qUtf8Printable(peerOf(transport)));
+        transport->abort();
+    });
     timeout->start(handshakes_->handshakeTimeoutMS());
 }
 
-void Server::receive(QWebSocket*, const QByteArray& payload)
+void Server::receive(QWebSocket* socket, const QByteArray& payload)
 {
     // A message that is not a JSON object is dropped; the connection reads on.
     if (const auto state = RideState::decode(payload))
         onState_(*state);
+    else
+        qCDebug(traceFeed, "message of %lld bytes from %s dropped: not a JSON object", qlonglong(payload.size()),
+                qUtf8Printable(peerOf(socket)));
 }
 
 } // namespace brisolo

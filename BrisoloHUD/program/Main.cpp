@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "program/Reopen.h"
 #include "program/Requests.h"
 #include "program/SessionPlatform.h"
@@ -76,7 +77,8 @@ int Main::run(int argc, char** argv)
     // connection, and warns when the portal refuses, as xdg-desktop-portal
     // 1.22 does once Qt has made another portal call there (seen under sway).
     // The key registers on a connection of its own; Qt's is no concern here.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false"));
+    // QT_LOGGING_RULES still has the last word, on these rules as on Qt's.
+    QLoggingCategory::setFilterRules(trace::rules(QStringLiteral("qt.qpa.services.warning=false")));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A plain start shows the HUD of a running copy just as --show does.

@@ -2,7 +2,9 @@
 
 #include "app/Commands.h"
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "program/Autostart.h"
+#include "program/DiagnosisProbe.h"
 #include "program/Usage.h"
 #include "state/Settings.h"
 #include "state/SettingsStore.h"
@@ -36,6 +38,22 @@ std::optional<int> autostart(const QStringList& args, qsizetype at)
         return 1;
     }
     return 0;
+}
+
+// Qt's own arguments play no part in a diagnosis: it starts on the
+// program's path alone.
+std::optional<int> diagnosis(const QStringList& args, qsizetype)
+{
+    QByteArray self = args.value(0).toLocal8Bit();
+    char* argv[] = {self.data(), nullptr};
+    return diagnose(1, argv);
+}
+
+// Changes the start it is given with; answers nothing.
+std::optional<int> verbose(const QStringList&, qsizetype)
+{
+    trace::turnOnEverything();
+    return std::nullopt;
 }
 
 std::optional<int> help(const QStringList&, qsizetype)
@@ -76,6 +94,8 @@ const Request kRequests[] = {
     {"--quit", nullptr, "quit the running HUD",
      Ask{.word = "quit", .run = [](Commands& c) { c.quit(); }}},
     {"--autostart", "on|off", "start the HUD when you log in, or stop doing so", Answer{autostart}},
+    {"--verbose", nullptr, "write a trace of what the HUD does with the desktop to standard error", Answer{verbose}},
+    {"--diagnose", nullptr, "print what the HUD finds on this desktop, showing nothing, then end", Answer{diagnosis}},
     {"--help", nullptr, "show this help", Answer{help}},
     {"--version", nullptr, "show the version", Answer{version}},
 };

@@ -1,6 +1,7 @@
 #include "program/SessionPlatform.h"
 
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "card/wayland/LayerCard.h"
 #include "card/x11/HUDPanel.h"
 #include "card/x11/X11Desktop.h"
@@ -39,21 +40,54 @@ bool triesLayer(const QString& qtPlatform, const QByteArray& wanted)
 
 } // namespace platform
 
-namespace {
+SurfaceChoice::SurfaceChoice() = default;
+SurfaceChoice::SurfaceChoice(SurfaceChoice&&) noexcept = default;
+SurfaceChoice::~SurfaceChoice() = default;
 
-// The X11 window where Qt has an X server, else Qt's window with a desktop
-// that does nothing.
-std::unique_ptr<CardSurface> qtWindow(platform::Window window)
+const char* surfaceName(SurfaceChoice::Kind kind)
 {
-    if (window == platform::Window::X11) {
-        if (auto x11 = X11Desktop::connect())
-            return std::make_unique<HUDPanel>(std::move(x11), platform::traitsOf(window));
-        window = platform::Window::Other;
+    switch (kind) {
+    case SurfaceChoice::Kind::Layer: return "layer";
+    case SurfaceChoice::Kind::X11: return "x11";
+    case SurfaceChoice::Kind::Window: return "window";
     }
-    return std::make_unique<HUDPanel>(std::make_unique<NullDesktop>(), platform::traitsOf(window));
+    Q_UNREACHABLE();
 }
 
-} // namespace
+SurfaceChoice SessionPlatform::chooseSurface()
+{
+    SurfaceChoice c;
+    const QString qtPlatform = QGuiApplication::platformName();
+    const QByteArray wanted = qgetenv("BRISOLO_HUD_CARD");
+    c.window = platform::windowOn(qtPlatform);
+    if (platform::triesLayer(qtPlatform, wanted)) {
+        Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
+        if (connection) {
+            c.kind = SurfaceChoice::Kind::Layer;
+            c.why = QStringLiteral("the Wayland compositor has an overlay layer");
+            c.layer = std::move(connection.value());
+            return c;
+        }
+        c.layerFailure = connection.why();
+    }
+    // The X11 window where Qt has an X server, else Qt's window with a
+    // desktop that does nothing.
+    if (c.window == platform::Window::X11) {
+        if ((c.x11 = X11Desktop::connect())) {
+            c.kind = SurfaceChoice::Kind::X11;
+            c.why = wanted == "x11" ? QStringLiteral("BRISOLO_HUD_CARD=x11 asks for it")
+                                    : QStringLiteral("no overlay layer: %1").arg(c.layerFailure);
+            return c;
+        }
+        c.window = platform::Window::Other;
+        c.why = QStringLiteral("Qt's X11 connection failed; a window no desktop keeps above the others");
+        return c;
+    }
+    c.why = c.window == platform::Window::WaylandClient
+        ? QStringLiteral("Qt runs on \"%1\": a window whose place the compositor decides").arg(qtPlatform)
+        : QStringLiteral("Qt runs on \"%1\": a window no desktop keeps above the others").arg(qtPlatform);
+    return c;
+}
 
 Result<void> SessionPlatform::prepareDisplay(const DisplayEnv& env)
 {
@@ -73,18 +107,17 @@ Result<void> SessionPlatform::prepareDisplay(const DisplayEnv& env)
 
 std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
 {
-    const QString qtPlatform = QGuiApplication::platformName();
-    const QByteArray wanted = qgetenv("BRISOLO_HUD_CARD");
-    if (platform::triesLayer(qtPlatform, wanted)) {
-        Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
-        if (connection)
-            return std::make_unique<LayerCard>(std::move(connection.value()));
-        if (wanted == "layer")
-            logWarning(QStringLiteral("BRISOLO_HUD_CARD=layer, but no Wayland compositor with an overlay layer "
-                                      "answers at WAYLAND_DISPLAY (%1); the HUD is an X11 window")
-                           .arg(connection.why()));
-    }
-    return qtWindow(platform::windowOn(qtPlatform));
+    SurfaceChoice c = chooseSurface();
+    qCDebug(traceCard, "surface %s: %s", surfaceName(c.kind), qUtf8Printable(c.why));
+    if (c.kind == SurfaceChoice::Kind::Layer)
+        return std::make_unique<LayerCard>(std::move(c.layer));
+    if (!c.layerFailure.isEmpty() && qgetenv("BRISOLO_HUD_CARD") == "layer")
+        logWarning(QStringLiteral("BRISOLO_HUD_CARD=layer, but no Wayland compositor with an overlay layer "
+                                  "answers at WAYLAND_DISPLAY (%1); the HUD is an X11 window")
+                       .arg(c.layerFailure));
+    if (c.kind == SurfaceChoice::Kind::X11)
+        return std::make_unique<HUDPanel>(std::move(c.x11), platform::traitsOf(c.window));
+    return std::make_unique<HUDPanel>(std::make_unique<NullDesktop>(), platform::traitsOf(c.window));
 }
 
 Result<std::unique_ptr<CardSurface>> SessionPlatform::surfaceAfterLoss()

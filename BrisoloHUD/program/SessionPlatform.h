@@ -12,7 +12,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+namespace wayland {
+class Connection;
+}
+
 namespace brisolo {
+
+class X11Desktop;
 
 namespace platform {
 
@@ -33,8 +41,36 @@ bool triesLayer(const QString& qtPlatform, const QByteArray& wanted);
 
 } // namespace platform
 
+// The card's surface this session gets and why, before the card is made:
+// what cardSurface shows it on, and what --diagnose tells.
+struct SurfaceChoice {
+    enum class Kind {
+        Layer,  // on the compositor's overlay layer
+        X11,    // an X11 window kept above the others
+        Window, // a window of Qt's on another platform
+    };
+    SurfaceChoice();
+    SurfaceChoice(SurfaceChoice&&) noexcept;
+    ~SurfaceChoice();
+
+    Kind kind = Kind::Window;
+    QString why;
+    // Where the overlay layer was tried and not taken, why not.
+    QString layerFailure;
+    // What the card goes on with: the Wayland connection for Layer, the X11
+    // desktop for X11 (none for a window of Qt's).
+    std::unique_ptr<wayland::Connection> layer;
+    std::unique_ptr<X11Desktop> x11;
+    platform::Window window = platform::Window::Other;
+};
+// "layer", "x11" or "window", as BRISOLO_HUD_CARD names the first two.
+const char* surfaceName(SurfaceChoice::Kind kind);
+
 class SessionPlatform : public Platform {
 public:
+    // Once Qt runs: the card's surface, as cardSurface picks it.
+    static SurfaceChoice chooseSurface();
+
     // Before Qt starts: sets QT_QPA_PLATFORM where the HUD must run on X11;
     // a failure, the line to print, when there is no display to run on.
     static Result<void> prepareDisplay(const DisplayEnv& env);

@@ -1,6 +1,7 @@
 #include "shortcut/GlobalShortcut.h"
 
 #include "base/Log.h"
+#include "base/Trace.h"
 #include "shortcut/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -116,6 +117,7 @@ void GlobalShortcut::begin(std::optional<PendingAsk> ask)
     state_ = Starting{std::move(ask)};
     // No session bus (an X11 session without one, a bare terminal): no portal.
     if (!bus_.isConnected()) {
+        qCDebug(tracePortal, "no session bus: nothing asked");
         settle(Absent{});
         return;
     }
@@ -148,6 +150,7 @@ void GlobalShortcut::registerId()
     QDBusMessage call = portalCall(kRegistry, QStringLiteral("Register"));
     call << appId_ << QVariantMap();
     onReply(bus_, call, this, [this](const QDBusPendingReply<>& reply) {
+        qCDebug(tracePortal, "Register answered: %s", reply.isError() ? qUtf8Printable(reply.error().name()) : "done");
         switch (registration(reply.isError() ? reply.error().name() : QString())) {
         case Registration::Registered:
         case Registration::NotNeeded:
@@ -171,6 +174,8 @@ void GlobalShortcut::readVersion(const QString& registerError)
                                                        QStringLiteral("Get"));
     call << str(kShortcuts) << QStringLiteral("version");
     onReply(bus_, call, this, [this, registerError](const QDBusPendingReply<QDBusVariant>& reply) {
+        qCDebug(tracePortal, "GlobalShortcuts version: %s",
+                qUtf8Printable(reply.isError() ? reply.error().name() : reply.value().variant().toString()));
         // A portal without the interface: the desktop offers no shortcuts.
         const std::optional<uint> version =
             reply.isError() ? std::nullopt : usableVersion(reply.value().variant().toUInt());
@@ -257,9 +262,12 @@ void GlobalShortcut::bind()
 
 void GlobalShortcut::configure()
 {
+    qCDebug(tracePortal, "ConfigureShortcuts asked");
     QDBusMessage call = portalCall(kShortcuts, QStringLiteral("ConfigureShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap();
     onReply(bus_, call, this, [](const QDBusPendingReply<>& reply) {
+        qCDebug(tracePortal, "ConfigureShortcuts answered: %s",
+                reply.isError() ? qUtf8Printable(reply.error().name()) : "done");
         if (reply.isError())
             logWarning(QStringLiteral("the desktop could not open its settings for the key that shows or hides "
                                       "the HUD: %1")
@@ -280,6 +288,7 @@ void GlobalShortcut::settle(State state)
 
 void GlobalShortcut::activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&)
 {
+    qCDebug(tracePortal, "Activated %s", qUtf8Printable(id));
     if (session.path() == session_ && id == kToggleId && pressed_)
         pressed_();
 }

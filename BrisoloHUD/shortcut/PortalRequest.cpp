@@ -1,11 +1,38 @@
 #include "shortcut/PortalRequest.h"
 
+#include "base/Trace.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
 namespace brisolo::portal {
+
+namespace {
+
+const char* word(Answer a)
+{
+    switch (a) {
+    case Answer::Granted: return "granted";
+    case Answer::Refused: return "refused";
+    case Answer::Failed: return "failed";
+    }
+    return "?";
+}
+
+// `done`, telling the trace first what came of the call to `method`.
+PortalRequest::Done traced(const QString& method, PortalRequest::Done done)
+{
+    qCDebug(tracePortal, "%s asked", qUtf8Printable(method));
+    return [method, done = std::move(done)](Answer a, const QVariantMap& results, const QString& error) {
+        qCDebug(tracePortal, "%s answered: %s%s%s", qUtf8Printable(method), word(a),
+                error.isEmpty() ? "" : ": ", qUtf8Printable(error));
+        done(a, results, error);
+    };
+}
+
+} // namespace
 
 PortalRequest::PortalRequest(const QDBusConnection& bus, Done done, QObject* owner)
     : QObject(owner), bus_(bus), done_(std::move(done))
@@ -25,7 +52,7 @@ void onReply(const QDBusConnection& bus, const QDBusMessage& call, QObject* owne
 void PortalRequest::send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token, Done done,
                          QObject* owner)
 {
-    auto* request = new PortalRequest(bus, std::move(done), owner);
+    auto* request = new PortalRequest(bus, traced(call.member(), std::move(done)), owner);
     request->listen(requestPath(bus.baseService(), token));
     onReply(bus, call, request, [request](const QDBusPendingReply<QDBusObjectPath>& reply) {
         if (reply.isError()) {

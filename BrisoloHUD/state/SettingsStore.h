@@ -33,6 +33,8 @@ public:
     static constexpr char kFileInConfig[] = "brisolo-hud/settings.json";
     static QString defaultPath();
     const QString& path() const { return path_; }
+    // Why the file did not read as settings, while it is still there.
+    const std::optional<QString>& unreadable() const { return unreadable_; }
 
     // The setting's stored value within its limits, or its default.
     template <typename T, typename L>

@@ -1,5 +1,6 @@
 #include "wayland/Connection.h"
 
+#include "base/Trace.h"
 #include "wayland/EventPump.h"
 #include "wayland/Globals.h"
 
@@ -19,9 +20,12 @@ brisolo::Result<std::unique_ptr<Connection>> Connection::open()
     if (!display)
         return brisolo::failure(QStringLiteral("cannot connect to \"%1\": %2")
                                     .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(errno))));
+    qCDebug(brisolo::traceWayland, "connected to %s", name.constData());
     std::unique_ptr<Connection> c(new Connection(display));
-    if (const brisolo::Result<void> started = c->start(); !started)
+    if (const brisolo::Result<void> started = c->start(); !started) {
+        qCDebug(brisolo::traceWayland, "not used: %s", qUtf8Printable(started.why()));
         return brisolo::failure(started.why());
+    }
     return c;
 }
 
@@ -42,20 +46,13 @@ Connection::Connection(wl_display* display)
     };
 }
 
-Connection::~Connection()
-{
-    pump_.reset();
-    pointer_.reset();
-    outputs_.reset();
-    globals_.reset();
-    wl_display_disconnect(display_);
-}
+Connection::~Connection() = default;
 
 brisolo::Result<void> Connection::start()
 {
     if (const brisolo::Result<void> bound = globals_->bind(); !bound)
         return bound;
-    pump_ = std::make_unique<EventPump>(display_, [this](const QString& why) { emit lost(why); });
+    pump_ = std::make_unique<EventPump>(display_.get(), [this](const QString& why) { emit lost(why); });
     return brisolo::Done{};
 }
 

@@ -7,6 +7,7 @@
 #include "base/Result.h"
 #include "wayland/Outputs.h"
 #include "wayland/Pointer.h"
+#include "wayland/WlPtr.h"
 
 #include <QObject>
 
@@ -36,7 +37,7 @@ public:
     static brisolo::Result<std::unique_ptr<Connection>> open();
     ~Connection() override;
 
-    wl_display* display() const { return display_; }
+    wl_display* display() const { return display_.get(); }
     wl_compositor* compositor() const;
     wl_shm* shm() const;
     zwlr_layer_shell_v1* layerShell() const;
@@ -64,8 +65,9 @@ private:
     explicit Connection(wl_display* display);
     brisolo::Result<void> start();
 
-    wl_display* display_;
-    // Destroyed in reverse: what watches a global goes before the global.
+    // Destroyed in reverse: what watches a global goes before the global, and
+    // the connection last.
+    WlPtr<wl_display> display_;
     std::unique_ptr<Globals> globals_;
     std::unique_ptr<Outputs> outputs_;
     std::unique_ptr<Pointer> pointer_;

@@ -2,6 +2,8 @@
 // from the user's cursor theme at the outputs' largest integer scale.
 #pragma once
 
+#include "wayland/WlPtr.h"
+
 #include <cstdint>
 
 struct wl_compositor;
@@ -15,7 +17,7 @@ namespace wayland {
 class Cursor {
 public:
     Cursor() = default;
-    ~Cursor();
+    ~Cursor() = default;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
@@ -23,9 +25,10 @@ public:
     void show(wl_compositor* compositor, wl_shm* shm, wl_pointer* pointer, std::uint32_t serial, int scale);
 
 private:
-    wl_cursor_theme* theme_ = nullptr;
+    // The surface, which shows the theme's buffers, goes first.
+    WlPtr<wl_cursor_theme> theme_;
     int themeScale_ = 0;
-    wl_surface* surface_ = nullptr;
+    WlPtr<wl_surface> surface_;
 };
 
 } // namespace wayland

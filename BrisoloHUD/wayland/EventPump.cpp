@@ -1,5 +1,6 @@
 #include "wayland/EventPump.h"
 
+#include "base/Trace.h"
 #include "wayland/ConnectionError.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,8 +56,10 @@ void EventPump::lose()
 {
     lost_ = true;
     notifier_->setEnabled(false);
+    const QString why = connectionError(display_);
+    qCDebug(brisolo::traceWayland, "connection lost: %s", qUtf8Printable(why));
     if (onLost_)
-        onLost_(connectionError(display_));
+        onLost_(why);
 }
 
 } // namespace wayland

@@ -1,5 +1,6 @@
 #include "wayland/Globals.h"
 
+#include "base/Trace.h"
 #include "wayland/ConnectionError.h"
 
 #include "fractional-scale-v1-client-protocol.h"
@@ -23,8 +24,13 @@ struct RegistryListener {
         auto* g = static_cast<Globals*>(data);
         const auto is = [&](const wl_interface& iface) { return std::strcmp(interface, iface.name) == 0; };
         // At most the version whose requests and events we know.
-        const auto bind = [&]<typename T>(T*& into, const wl_interface& iface, uint32_t most) {
-            into = static_cast<T*>(wl_registry_bind(registry, name, &iface, std::min(version, most)));
+        // The first of each is kept: what was made from it may still use it.
+        const auto bind = [&]<typename T>(WlPtr<T>& into, const wl_interface& iface, uint32_t most) {
+            if (into)
+                return;
+            into.reset(static_cast<T*>(wl_registry_bind(registry, name, &iface, std::min(version, most))));
+            qCDebug(brisolo::traceWayland, "bound %s version %u (offered %u)", interface, std::min(version, most),
+                    version);
         };
         if (is(wl_compositor_interface)) {
             bind(g->compositor_, wl_compositor_interface, 4);
@@ -66,28 +72,7 @@ struct RegistryListener {
 Globals::Globals(wl_display* display)
     : display_(display), registry_(wl_display_get_registry(display))
 {
-    wl_registry_add_listener(registry_, &RegistryListener::listener, this);
-}
-
-Globals::~Globals()
-{
-    if (relativePointers_)
-        zwp_relative_pointer_manager_v1_destroy(relativePointers_);
-    if (seat_)
-        wl_seat_destroy(seat_);
-    if (xdgOutputs_)
-        zxdg_output_manager_v1_destroy(xdgOutputs_);
-    if (fractional_)
-        wp_fractional_scale_manager_v1_destroy(fractional_);
-    if (viewporter_)
-        wp_viewporter_destroy(viewporter_);
-    if (layerShell_)
-        zwlr_layer_shell_v1_destroy(layerShell_);
-    if (shm_)
-        wl_shm_destroy(shm_);
-    if (compositor_)
-        wl_compositor_destroy(compositor_);
-    wl_registry_destroy(registry_);
+    wl_registry_add_listener(registry_.get(), &RegistryListener::listener, this);
 }
 
 brisolo::Result<void> Globals::bind()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "wayland/WlPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,7 @@ namespace wayland {
 class Globals {
 public:
     explicit Globals(wl_display* display);
-    ~Globals();
+    ~Globals() = default;
     Globals(const Globals&) = delete;
     Globals& operator=(const Globals&) = delete;
 
@@ -33,15 +34,15 @@ public:
     // what a card needs. Set the callbacks first.
     brisolo::Result<void> bind();
 
-    wl_registry* registry() const { return registry_; }
-    wl_compositor* compositor() const { return compositor_; }
-    wl_shm* shm() const { return shm_; }
-    wl_seat* seat() const { return seat_; }
-    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
-    wp_viewporter* viewporter() const { return viewporter_; }
-    wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_; }
-    zxdg_output_manager_v1* xdgOutputs() const { return xdgOutputs_; }
-    zwp_relative_pointer_manager_v1* relativePointers() const { return relativePointers_; }
+    wl_registry* registry() const { return registry_.get(); }
+    wl_compositor* compositor() const { return compositor_.get(); }
+    wl_shm* shm() const { return shm_.get(); }
+    wl_seat* seat() const { return seat_.get(); }
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_.get(); }
+    wp_viewporter* viewporter() const { return viewporter_.get(); }
+    wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_.get(); }
+    zxdg_output_manager_v1* xdgOutputs() const { return xdgOutputs_.get(); }
+    zwp_relative_pointer_manager_v1* relativePointers() const { return relativePointers_.get(); }
 
     std::function<void(std::uint32_t global, std::uint32_t version)> onOutput;
     std::function<void(std::uint32_t global)> onRemoved;
@@ -54,15 +55,16 @@ private:
     friend struct RegistryListener;
 
     wl_display* display_;
-    wl_registry* registry_;
-    wl_compositor* compositor_ = nullptr;
-    wl_shm* shm_ = nullptr;
-    wl_seat* seat_ = nullptr;
-    zwlr_layer_shell_v1* layerShell_ = nullptr;
-    wp_viewporter* viewporter_ = nullptr;
-    wp_fractional_scale_manager_v1* fractional_ = nullptr;
-    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
-    zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
+    // Destroyed in reverse, the registry last.
+    WlPtr<wl_registry> registry_;
+    WlPtr<wl_compositor> compositor_;
+    WlPtr<wl_shm> shm_;
+    WlPtr<zwlr_layer_shell_v1> layerShell_;
+    WlPtr<wp_viewporter> viewporter_;
+    WlPtr<wp_fractional_scale_manager_v1> fractional_;
+    WlPtr<zxdg_output_manager_v1> xdgOutputs_;
+    WlPtr<wl_seat> seat_;
+    WlPtr<zwp_relative_pointer_manager_v1> relativePointers_;
 };
 
 } // namespace wayland

@@ -1,5 +1,7 @@
 #include "wayland/LayerSurface.h"
 
+#include "base/Trace.h"
+
 #include "wayland/Connection.h"
 #include "wayland/Pixels.h"
 
@@ -37,13 +39,15 @@ struct SurfaceListeners {
         return l;
     }();
 
-    static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t)
+    static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t w, uint32_t h)
     {
+        qCDebug(brisolo::traceWayland, "layer surface configured: serial %u, %ux%u", serial, w, h);
         of(data)->configure(serial);
     }
     static void closed(void* data, zwlr_layer_surface_v1*)
     {
         auto* s = of(data);
+        qCDebug(brisolo::traceWayland, "layer surface closed by the compositor");
         s->unmap();
         if (s->onClosed)
             s->onClosed();
@@ -52,6 +56,7 @@ struct SurfaceListeners {
 
     static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale120)
     {
+        qCDebug(brisolo::traceWayland, "preferred scale %g", scale120 / 120.0);
         if (of(data)->scale_.preferred(scale120))
             of(data)->scaleChanged();
     }
@@ -59,9 +64,10 @@ struct SurfaceListeners {
 
     static void frameDone(void* data, wl_callback* callback, uint32_t)
     {
-        wl_callback_destroy(callback);
         auto* s = of(data);
-        s->frame_ = nullptr;
+        // The one frame asked for, while mapped: unmapping destroys it, and its event with it.
+        Q_ASSERT(s->mapping_ && s->mapping_->frame.get() == callback);
+        s->mapping_->frame.reset();
         s->run(s->placement_.frameDone());
     }
     static constexpr wl_callback_listener frame{&frameDone};
@@ -98,11 +104,11 @@ double LayerSurface::scale() const
 void LayerSurface::place(const Output& output, QPoint offset, QSize size)
 {
     // Every ride update fits the card again, mostly to the same place.
-    if (mapped() && output.handle == output_ && placement_.samePlace(offset, size))
+    if (mapped() && output.handle.get() == output_ && placement_.samePlace(offset, size))
         return;
-    if (mapped() && output.handle != output_)
+    if (mapped() && output.handle.get() != output_)
         unmap();
-    output_ = output.handle;
+    output_ = output.handle.get();
     if (!mapped()) {
         placement_.mapped(offset, size);
         map();
@@ -113,8 +119,8 @@ void LayerSurface::place(const Output& output, QPoint offset, QSize size)
         damage_ |= QRect(QPoint(0, 0), size);
         buffers_.stale(QRect(QPoint(0, 0), size));
     }
-    zwlr_layer_surface_v1_set_size(layer_, uint32_t(size.width()), uint32_t(size.height()));
-    zwlr_layer_surface_v1_set_margin(layer_, offset.y(), 0, 0, offset.x());
+    zwlr_layer_surface_v1_set_size(mapping_->layer.get(), uint32_t(size.width()), uint32_t(size.height()));
+    zwlr_layer_surface_v1_set_margin(mapping_->layer.get(), offset.y(), 0, 0, offset.x());
     run(placement_.place(offset, size));
     connection_.flush();
 }
@@ -139,77 +145,68 @@ void LayerSurface::run(PlacementTracker::Step step)
 
 void LayerSurface::commit()
 {
-    wl_surface_commit(surface_);
+    wl_surface_commit(mapping_->surface.get());
     // The compositor handles requests in order: events sent before it answers
     // this sync were relative to the offset before.
     if (const auto offset = placement_.committing()) {
-        wl_callback* sync = wl_display_sync(connection_.display());
-        wl_callback_add_listener(sync, &SurfaceListeners::sync, this);
-        placement_.syncSent(sync, *offset);
+        WlPtr<wl_callback> sync(wl_display_sync(connection_.display()));
+        wl_callback_add_listener(sync.get(), &SurfaceListeners::sync, this);
+        placement_.syncSent(sync.get(), *offset);
+        mapping_->syncs.push_back(std::move(sync));
     }
     connection_.flush();
 }
 
 void LayerSurface::placed(wl_callback* sync)
 {
+    if (!mapping_)
+        return;
+    auto& syncs = mapping_->syncs;
     for (PlacementTracker::Sync done : placement_.synced(sync))
-        wl_callback_destroy(static_cast<wl_callback*>(const_cast<void*>(done)));
+        std::erase_if(syncs, [done](const WlPtr<wl_callback>& s) { return s.get() == done; });
 }
 
 void LayerSurface::map()
 {
-    surface_ = wl_compositor_create_surface(connection_.compositor());
-    wl_surface_add_listener(surface_, &SurfaceListeners::surface, this);
+    Mapping& m = mapping_.emplace();
+    m.surface.reset(wl_compositor_create_surface(connection_.compositor()));
+    wl_surface* surface = m.surface.get();
+    wl_surface_add_listener(surface, &SurfaceListeners::surface, this);
     if (connection_.fractionalScale() && connection_.viewporter()) {
-        fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(connection_.fractionalScale(), surface_);
-        wp_fractional_scale_v1_add_listener(fractional_, &SurfaceListeners::fractional, this);
+        m.fractional.reset(wp_fractional_scale_manager_v1_get_fractional_scale(connection_.fractionalScale(), surface));
+        wp_fractional_scale_v1_add_listener(m.fractional.get(), &SurfaceListeners::fractional, this);
     }
     if (connection_.viewporter())
-        viewport_ = wp_viewporter_get_viewport(connection_.viewporter(), surface_);
+        m.viewport.reset(wp_viewporter_get_viewport(connection_.viewporter(), surface));
     const QPoint offset = placement_.offset();
     const QSize size = placement_.size();
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell(), surface_, output_,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "brisolo-hud");
-    zwlr_layer_surface_v1_add_listener(layer_, &SurfaceListeners::layer, this);
-    zwlr_layer_surface_v1_set_size(layer_, uint32_t(size.width()), uint32_t(size.height()));
-    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    qCDebug(brisolo::traceWayland, "layer surface on output %u: %dx%d at %d,%d%s",
+            connection_.output(output_) ? connection_.output(output_)->global : 0u, size.width(), size.height(),
+            offset.x(), offset.y(), m.fractional ? ", fractional scale" : "");
+    m.layer.reset(zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell(), surface, output_,
+                                                        ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "brisolo-hud"));
+    zwlr_layer_surface_v1* layer = m.layer.get();
+    zwlr_layer_surface_v1_add_listener(layer, &SurfaceListeners::layer, this);
+    zwlr_layer_surface_v1_set_size(layer, uint32_t(size.width()), uint32_t(size.height()));
+    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
     // Placed against the output's own corner, whatever panels keep free, so
     // the margins are exactly the card's place on the output.
-    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
-    zwlr_layer_surface_v1_set_margin(layer_, offset.y(), 0, 0, offset.x());
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+    zwlr_layer_surface_v1_set_margin(layer, offset.y(), 0, 0, offset.x());
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, 0);
     applyInputRegion();
     // The first commit carries no buffer; the configure it brings lets us draw.
-    wl_surface_commit(surface_);
+    wl_surface_commit(surface);
     connection_.flush();
 }
 
 void LayerSurface::unmap()
 {
     deferredDraw_->stop();
-    for (PlacementTracker::Sync sync : placement_.syncs())
-        wl_callback_destroy(static_cast<wl_callback*>(const_cast<void*>(sync)));
     placement_.unmapped();
-    if (frame_) {
-        wl_callback_destroy(frame_);
-        frame_ = nullptr;
-    }
-    if (layer_) {
-        zwlr_layer_surface_v1_destroy(layer_);
-        layer_ = nullptr;
-    }
-    if (viewport_) {
-        wp_viewport_destroy(viewport_);
-        viewport_ = nullptr;
-    }
-    if (fractional_) {
-        wp_fractional_scale_v1_destroy(fractional_);
-        fractional_ = nullptr;
-    }
-    if (surface_) {
-        wl_surface_destroy(surface_);
-        surface_ = nullptr;
-    }
+    if (mapping_)
+        qCDebug(brisolo::traceWayland, "layer surface unmapped");
+    mapping_.reset();
     // A buffer the compositor still reads is freed with the surface gone.
     buffers_.clear();
     scale_.reset();
@@ -221,7 +218,7 @@ void LayerSurface::unmap()
 
 void LayerSurface::configure(uint32_t serial)
 {
-    zwlr_layer_surface_v1_ack_configure(layer_, serial);
+    zwlr_layer_surface_v1_ack_configure(mapping_->layer.get(), serial);
     // The first drawing is of all of it, in new buffers.
     run(placement_.configured());
 }
@@ -244,8 +241,10 @@ void LayerSurface::update(const QRegion& logical)
 void LayerSurface::scaleChanged()
 {
     // Drawn again at the new scale; buffers of the old size are let go.
-    if (attachedScale_ != 0 && scale() != attachedScale_)
+    if (attachedScale_ != 0 && scale() != attachedScale_) {
+        qCDebug(brisolo::traceWayland, "scale %g, was %g", scale(), attachedScale_);
         update();
+    }
 }
 
 void LayerSurface::draw()
@@ -268,6 +267,8 @@ void LayerSurface::draw()
     const QSize size = placement_.drawing();
     const QRect all(QPoint(0, 0), size);
     if (pixels != attachedPixels_) {
+        qCDebug(brisolo::traceWayland, "drawn into %dx%d pixels at scale %g%s", pixels.width(), pixels.height(), s,
+                scale_.fractional() && mapping_->viewport ? " (fractional, through the viewport)" : "");
         b->stale = all;
         damage_ = all;
     }
@@ -287,30 +288,31 @@ void LayerSurface::draw()
     }
     b->stale = {};
 
-    wl_surface_attach(surface_, b->handle(), 0, 0);
-    if (scale_.fractional() && viewport_) {
-        wl_surface_set_buffer_scale(surface_, 1);
-        wp_viewport_set_destination(viewport_, size.width(), size.height());
+    Mapping& m = *mapping_;
+    wl_surface_attach(m.surface.get(), b->handle(), 0, 0);
+    if (scale_.fractional() && m.viewport) {
+        wl_surface_set_buffer_scale(m.surface.get(), 1);
+        wp_viewport_set_destination(m.viewport.get(), size.width(), size.height());
     } else {
-        wl_surface_set_buffer_scale(surface_, int(s));
+        wl_surface_set_buffer_scale(m.surface.get(), int(s));
     }
     for (const QRect& r : damage_) {
         const QRect device = damagedPixels(r, s);
-        wl_surface_damage_buffer(surface_, device.x(), device.y(), device.width(), device.height());
+        wl_surface_damage_buffer(m.surface.get(), device.x(), device.y(), device.width(), device.height());
     }
     damage_ = {};
     attachedScale_ = s;
     attachedPixels_ = pixels;
     b->busy = true;
-    frame_ = wl_surface_frame(surface_);
-    wl_callback_add_listener(frame_, &SurfaceListeners::frame, this);
+    m.frame.reset(wl_surface_frame(m.surface.get()));
+    wl_callback_add_listener(m.frame.get(), &SurfaceListeners::frame, this);
     commit();
 }
 
 void LayerSurface::passPointerThrough(bool through)
 {
     through_ = through;
-    if (!surface_)
+    if (!mapping_)
         return;
     applyInputRegion();
     run(placement_.changed());
@@ -319,12 +321,11 @@ void LayerSurface::passPointerThrough(bool through)
 void LayerSurface::applyInputRegion()
 {
     if (!through_) {
-        wl_surface_set_input_region(surface_, nullptr); // the whole surface
+        wl_surface_set_input_region(mapping_->surface.get(), nullptr); // the whole surface
         return;
     }
-    wl_region* none = wl_compositor_create_region(connection_.compositor());
-    wl_surface_set_input_region(surface_, none);
-    wl_region_destroy(none);
+    const WlPtr<wl_region> none(wl_compositor_create_region(connection_.compositor()));
+    wl_surface_set_input_region(mapping_->surface.get(), none.get());
 }
 
 } // namespace wayland

@@ -9,6 +9,7 @@
 #include "wayland/BufferPool.h"
 #include "wayland/PlacementTracker.h"
 #include "wayland/SurfaceScale.h"
+#include "wayland/WlPtr.h"
 
 #include <QObject>
 #include <QPoint>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,7 +55,7 @@ public:
     void place(const Output& output, QPoint offset, QSize size);
     // Unmaps it: nothing of it stays on screen or takes the pointer.
     void unmap();
-    bool mapped() const { return layer_ != nullptr; }
+    bool mapped() const { return mapping_.has_value(); }
 
     // Redraws `logical` (all of it with none) at the next frame.
     void update(const QRegion& logical);
@@ -64,7 +66,7 @@ public:
 
     // Device pixels per logical unit now.
     double scale() const;
-    wl_surface* surface() const { return surface_; }
+    wl_surface* surface() const { return mapping_ ? mapping_->surface.get() : nullptr; }
     // The offset pointer events are relative to: the last one the compositor
     // has taken, which lags `place` until it answers the request after it.
     QPoint placedOffset() const { return placement_.placedOffset(); }
@@ -88,13 +90,22 @@ private:
 
     friend struct SurfaceListeners;
 
+    // The objects of one mapping, each made from those above it: unmapping
+    // destroys them all, in the reverse of this order.
+    struct Mapping {
+        WlPtr<wl_surface> surface;
+        WlPtr<wp_fractional_scale_v1> fractional;
+        WlPtr<wp_viewport> viewport;
+        WlPtr<zwlr_layer_surface_v1> layer;
+        // The frame asked of the compositor, and the syncs after commits
+        // that carry a new place, not answered yet.
+        WlPtr<wl_callback> frame;
+        std::vector<WlPtr<wl_callback>> syncs;
+    };
+
     Connection& connection_;
     Paint paint_;
-    wl_surface* surface_ = nullptr;
-    zwlr_layer_surface_v1* layer_ = nullptr;
-    wp_viewport* viewport_ = nullptr;
-    wp_fractional_scale_v1* fractional_ = nullptr;
-    wl_callback* frame_ = nullptr;
+    std::optional<Mapping> mapping_;
     wl_output* output_ = nullptr;
     PlacementTracker placement_;
     SurfaceScale scale_;

@@ -1,5 +1,7 @@
 #include "wayland/Outputs.h"
 
+#include "base/Trace.h"
+
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -27,6 +29,8 @@ struct OutputListeners {
         o->logical = o->pending.logical();
         o->scale = o->pending.scale();
         o->done = true;
+        qCDebug(brisolo::traceWayland, "output %u: %dx%d+%d+%d logical, scale %d", o->global, o->logical.width(),
+                o->logical.height(), o->logical.x(), o->logical.y(), o->scale);
         o->outputs->changed();
     }
     static void scale(void* data, wl_output*, int32_t factor) { of(data)->pending.scale(factor); }
@@ -45,22 +49,14 @@ struct OutputListeners {
 
 Outputs::Outputs(wl_registry* registry) : registry_(registry) {}
 
-Outputs::~Outputs()
-{
-    for (auto& o : outputs_) {
-        if (o->xdg)
-            zxdg_output_v1_destroy(o->xdg);
-        wl_output_destroy(o->handle);
-    }
-}
-
 void Outputs::add(uint32_t global, uint32_t version)
 {
     auto o = std::make_unique<Output>();
     o->global = global;
     o->outputs = this;
-    o->handle = static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 3u)));
-    wl_output_add_listener(o->handle, &OutputListeners::output, o.get());
+    o->handle.reset(
+        static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 3u))));
+    wl_output_add_listener(o->handle.get(), &OutputListeners::output, o.get());
     watch(*o);
     outputs_.push_back(std::move(o));
 }
@@ -77,8 +73,8 @@ void Outputs::watch(Output& o)
     if (!xdg_ || o.xdg)
         return;
     o.pending.expectLogical();
-    o.xdg = zxdg_output_manager_v1_get_xdg_output(xdg_, o.handle);
-    zxdg_output_v1_add_listener(o.xdg, &OutputListeners::xdgOutput, &o);
+    o.xdg.reset(zxdg_output_manager_v1_get_xdg_output(xdg_, o.handle.get()));
+    zxdg_output_v1_add_listener(o.xdg.get(), &OutputListeners::xdgOutput, &o);
 }
 
 void Outputs::remove(uint32_t global)
@@ -86,9 +82,7 @@ void Outputs::remove(uint32_t global)
     const auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->global == global; });
     if (it == outputs_.end())
         return;
-    if ((*it)->xdg)
-        zxdg_output_v1_destroy((*it)->xdg);
-    wl_output_destroy((*it)->handle);
+    qCDebug(brisolo::traceWayland, "output %u gone", global);
     outputs_.erase(it);
     changed();
 }
@@ -111,7 +105,7 @@ std::vector<const Output*> Outputs::known() const
 const Output* Outputs::find(wl_output* handle) const
 {
     for (const auto& o : outputs_)
-        if (o->handle == handle)
+        if (o->handle.get() == handle)
             return o.get();
     return nullptr;
 }

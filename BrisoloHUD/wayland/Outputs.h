@@ -3,6 +3,7 @@
 #pragma once
 
 #include "wayland/OutputGeometry.h"
+#include "wayland/WlPtr.h"
 
 #include <QRect>
 
@@ -23,9 +24,10 @@ class Outputs;
 // One monitor as the compositor lays them out, in logical units (what the
 // X11 root of its XWayland uses too).
 struct Output {
-    wl_output* handle = nullptr;
+    // Its xdg_output, made from it, goes first.
+    WlPtr<wl_output> handle;
     std::uint32_t global = 0;
-    zxdg_output_v1* xdg = nullptr;
+    WlPtr<zxdg_output_v1> xdg;
     QRect logical;
     int scale = 1; // the integer scale wl_output tells
     bool done = false;
@@ -37,7 +39,7 @@ struct Output {
 class Outputs {
 public:
     explicit Outputs(wl_registry* registry);
-    ~Outputs();
+    ~Outputs() = default;
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
 

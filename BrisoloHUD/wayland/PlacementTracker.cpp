@@ -98,12 +98,4 @@ std::vector<PlacementTracker::Sync> PlacementTracker::synced(Sync sync)
     return done;
 }
 
-std::vector<PlacementTracker::Sync> PlacementTracker::syncs() const
-{
-    std::vector<Sync> all;
-    for (const auto& [s, offset] : syncs_)
-        all.push_back(s);
-    return all;
-}
-
 } // namespace wayland

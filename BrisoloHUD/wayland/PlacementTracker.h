@@ -16,12 +16,14 @@
 #include <utility>
 #include <vector>
 
+struct wl_callback;
+
 namespace wayland {
 
 class PlacementTracker {
 public:
-    // A wl_display.sync, known here only by its address.
-    using Sync = const void*;
+    // A wl_display.sync, known here only by its address; its owner is the surface.
+    using Sync = const wl_callback*;
 
     // What the surface sends now.
     enum class Step {
@@ -59,7 +61,6 @@ public:
     // The compositor answered `sync`, so it took what was committed before;
     // returns the syncs done with (the answered one and any older).
     std::vector<Sync> synced(Sync sync);
-    std::vector<Sync> syncs() const;
 
     QPoint offset() const { return offset_; }
     QSize size() const { return size_; }

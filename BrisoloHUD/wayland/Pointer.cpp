@@ -77,14 +77,6 @@ Pointer::Pointer(Globals& globals, std::function<int()> cursorScale)
 {
 }
 
-Pointer::~Pointer()
-{
-    if (relative_)
-        zwp_relative_pointer_v1_destroy(relative_);
-    if (pointer_)
-        wl_pointer_destroy(pointer_);
-}
-
 void Pointer::watchSeat()
 {
     wl_seat_add_listener(globals_.seat(), &PointerListeners::seat, this);
@@ -94,15 +86,13 @@ void Pointer::capabilities(uint32_t caps)
 {
     const bool has = caps & WL_SEAT_CAPABILITY_POINTER;
     if (has && !pointer_) {
-        pointer_ = wl_seat_get_pointer(globals_.seat());
-        wl_pointer_add_listener(pointer_, &PointerListeners::pointerListener, this);
+        pointer_.reset(wl_seat_get_pointer(globals_.seat()));
+        wl_pointer_add_listener(pointer_.get(), &PointerListeners::pointerListener, this);
         watchRelativeMotion();
     } else if (!has && pointer_) {
-        if (relative_)
-            zwp_relative_pointer_v1_destroy(relative_);
-        relative_ = nullptr;
-        wl_pointer_release(pointer_);
-        pointer_ = nullptr;
+        relative_.reset();
+        // Released, which tells the compositor as well, rather than destroyed.
+        wl_pointer_release(pointer_.release());
     }
 }
 
@@ -110,8 +100,8 @@ void Pointer::watchRelativeMotion()
 {
     if (!globals_.relativePointers() || !pointer_ || relative_)
         return;
-    relative_ = zwp_relative_pointer_manager_v1_get_relative_pointer(globals_.relativePointers(), pointer_);
-    zwp_relative_pointer_v1_add_listener(relative_, &PointerListeners::relative, this);
+    relative_.reset(zwp_relative_pointer_manager_v1_get_relative_pointer(globals_.relativePointers(), pointer_.get()));
+    zwp_relative_pointer_v1_add_listener(relative_.get(), &PointerListeners::relative, this);
 }
 
 void Pointer::tell(const PointerEvent& e)

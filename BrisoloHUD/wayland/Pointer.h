@@ -3,6 +3,7 @@
 #pragma once
 
 #include "wayland/Cursor.h"
+#include "wayland/WlPtr.h"
 
 #include <Qt>
 
@@ -33,7 +34,7 @@ class Pointer {
 public:
     // `cursorScale` says the scale to draw the arrow at when it is shown.
     Pointer(Globals& globals, std::function<int()> cursorScale);
-    ~Pointer();
+    ~Pointer() = default;
     Pointer(const Pointer&) = delete;
     Pointer& operator=(const Pointer&) = delete;
 
@@ -53,8 +54,9 @@ private:
     Globals& globals_;
     std::function<int()> cursorScale_;
     Cursor cursor_;
-    wl_pointer* pointer_ = nullptr;
-    zwp_relative_pointer_v1* relative_ = nullptr;
+    // The relative pointer, made from the pointer, goes first.
+    WlPtr<wl_pointer> pointer_;
+    WlPtr<zwp_relative_pointer_v1> relative_;
     // The surface the pointer is over, which later events do not name.
     wl_surface* over_ = nullptr;
 };

@@ -59,12 +59,15 @@ brisolo::Result<std::unique_ptr<ShmBuffer>> ShmBuffer::make(wl_shm* shm, QSize p
     std::unique_ptr<ShmBuffer> b(new ShmBuffer);
     b->data_ = data;
     b->bytes_ = bytes;
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(bytes));
-    // Premultiplied ARGB in native byte order is what wl_shm calls ARGB8888.
-    b->buffer_ = wl_shm_pool_create_buffer(pool, 0, pixels.width(), pixels.height(), stride, WL_SHM_FORMAT_ARGB8888);
-    wl_shm_pool_destroy(pool);
+    {
+        // The buffer keeps the memory; the pool is only the way to it.
+        const WlPtr<wl_shm_pool> pool(wl_shm_create_pool(shm, fd, int(bytes)));
+        // Premultiplied ARGB in native byte order is what wl_shm calls ARGB8888.
+        b->buffer_.reset(wl_shm_pool_create_buffer(pool.get(), 0, pixels.width(), pixels.height(), stride,
+                                                   WL_SHM_FORMAT_ARGB8888));
+    }
     close(fd);
-    wl_buffer_add_listener(b->buffer_, &kListener, b.get());
+    wl_buffer_add_listener(b->buffer_.get(), &kListener, b.get());
     b->image_ = QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), stride,
                        QImage::Format_ARGB32_Premultiplied);
     b->stale = QRegion(0, 0, 1 << 20, 1 << 20); // nothing drawn yet
@@ -73,8 +76,8 @@ brisolo::Result<std::unique_ptr<ShmBuffer>> ShmBuffer::make(wl_shm* shm, QSize p
 
 ShmBuffer::~ShmBuffer()
 {
-    if (buffer_)
-        wl_buffer_destroy(buffer_);
+    // The compositor has the memory of its own; ours goes before the
+    // buffer's proxy, which nothing here reads through.
     if (data_)
         munmap(data_, bytes_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "wayland/WlPtr.h"
 
 #include <QImage>
 #include <QRegion>
@@ -24,7 +25,7 @@ public:
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;
 
-    wl_buffer* handle() const { return buffer_; }
+    wl_buffer* handle() const { return buffer_.get(); }
     QImage& image() { return image_; }
     QSize pixels() const { return image_.size(); }
 
@@ -38,7 +39,7 @@ public:
 private:
     ShmBuffer() = default;
 
-    wl_buffer* buffer_ = nullptr;
+    WlPtr<wl_buffer> buffer_;
     void* data_ = nullptr;
     std::size_t bytes_ = 0;
     QImage image_;

@@ -1,5 +1,6 @@
 #include "card/x11/X11Desktop.h"
 
+#include "base/Trace.h"
 #include "card/x11/Stacking.h"
 
 #include <QCoreApplication>
@@ -79,14 +80,58 @@ QList<stacking::Window> stackingOrder(xcb_connection_t* c, xcb_window_t root)
     return order;
 }
 
+xcb_connection_t* qtConnection()
+{
+    auto* x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x && x->connection() && !xcb_connection_has_error(x->connection()) ? x->connection() : nullptr;
+}
+
+// The window a property of `window` names, or none.
+xcb_window_t windowIn(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!r || r->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(r.get()) < int(sizeof(xcb_window_t)))
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+}
+
 } // namespace
+
+std::optional<QString> X11Desktop::windowManagerName()
+{
+    xcb_connection_t* c = qtConnection();
+    if (!c)
+        return std::nullopt;
+    // The manager's own window names itself in the same property, which
+    // tells it from one left by a manager that has gone.
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t wm = windowIn(c, rootOf(c, screenNumber()), check);
+    if (wm == XCB_WINDOW_NONE || windowIn(c, wm, check) != wm)
+        return std::nullopt;
+    Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 256), nullptr));
+    if (!name || xcb_get_property_value_length(name.get()) <= 0)
+        return std::nullopt;
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
+}
+
+std::optional<bool> X11Desktop::xembedTray()
+{
+    xcb_connection_t* c = qtConnection();
+    if (!c)
+        return std::nullopt;
+    const xcb_atom_t tray = atom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber()));
+    Reply<xcb_get_selection_owner_reply_t> r(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, tray), nullptr));
+    return r && r->owner != XCB_NONE;
+}
 
 std::unique_ptr<X11Desktop> X11Desktop::connect()
 {
-    auto* x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x || !x->connection() || xcb_connection_has_error(x->connection()))
-        return nullptr;
-    return std::unique_ptr<X11Desktop>(new X11Desktop(x->connection()));
+    xcb_connection_t* c = qtConnection();
+    return c ? std::unique_ptr<X11Desktop>(new X11Desktop(c)) : nullptr;
 }
 
 X11Desktop::X11Desktop(xcb_connection_t* connection) : c_(connection)
@@ -203,6 +248,8 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (xfixesEvent_ && type == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* n = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(e);
         // Answered after Qt is done with this event, not from inside its filter.
+        if (n->selection == compositorSelection_)
+            qCDebug(traceX11, "the compositor's selection %s", n->owner != XCB_NONE ? "has an owner" : "has none");
         if (n->selection == compositorSelection_ && compositingChanged_)
             QMetaObject::invokeMethod(&checks_, compositingChanged_, Qt::QueuedConnection);
         return false;
@@ -251,6 +298,7 @@ void X11Desktop::restack(stacking::Moment moment)
     xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
     xcb_flush(c_);
     ++restacks_;
+    qCDebug(traceX11, "restacked above 0x%x", unsigned(*sibling));
 }
 
 } // namespace brisolo

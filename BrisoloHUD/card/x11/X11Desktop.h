@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -33,6 +34,13 @@ public:
     // Whether an X server answers on `display` (a DISPLAY value), or why
     // not. Needs no QGuiApplication.
     static Result<void> displayReachable(const QByteArray& display);
+
+    // What the X server of the application says about its desktop: the
+    // window manager's name (_NET_SUPPORTING_WM_CHECK's _NET_WM_NAME), and
+    // whether an XEmbed tray holds _NET_SYSTEM_TRAY_S<screen>. Nothing
+    // without an xcb connection, or where the server says nothing.
+    static std::optional<QString> windowManagerName();
+    static std::optional<bool> xembedTray();
 
     ~X11Desktop() override;
 
