@@ -1,6 +1,7 @@
 #include "program/Main.h"
 
 #include "app/App.h"
+#include "base/Language.h"
 #include "base/Log.h"
 #include "program/Autostart.h"
 #include "program/Reopen.h"
@@ -152,6 +153,8 @@ int Main::run(int argc, char** argv)
     // The key registers on a connection of its own; Qt's is no concern here.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.services.warning=false"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu, the key's description and the card's captions in the rider's language.
+    language::install();
 
     // A plain start shows the HUD of a running copy just as --show does.
     const std::optional<QString> path = socketPath();

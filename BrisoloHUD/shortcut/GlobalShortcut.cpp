@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "shortcut/PortalRequest.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -69,7 +70,7 @@ QList<Bound> boundIn(const QVariantMap& results)
 QList<PortalShortcut> toggleShortcuts()
 {
     return {{str(kToggleId),
-             {{QStringLiteral("description"), str(kToggleDescription)},
+             {{QStringLiteral("description"), QCoreApplication::translate("GlobalShortcut", kToggleDescription)},
               {QStringLiteral("preferred_trigger"), str(kPreferredTrigger)}}}};
 }
 

@@ -16,6 +16,8 @@ const BlockEntry& entry(Block b)
 
 QString blockKey(Block b) { return QString::fromUtf16(entry(b).key); }
 
+QString blockTitle(const BlockEntry& e) { return QCoreApplication::translate("Blocks", e.title); }
+
 std::optional<Block> blockNamed(QStringView key)
 {
     for (const BlockEntry& e : kBlocks)
