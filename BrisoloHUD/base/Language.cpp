@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <atomic>
@@ -18,7 +19,7 @@ namespace {
 constexpr char kFolder[] = ":/translations";
 constexpr char kPrefix[] = "brisolo-hud_";
 
-std::atomic<int> installs{0};
+std::atomic<int> changes{0};
 
 } // namespace
 
@@ -49,36 +50,45 @@ QStringList available()
     return out;
 }
 
-QString install()
+bool use(const QString& lang)
 {
-    static bool done = false;
-    static QString installed;
-    if (done)
-        return installed;
-    done = true;
-
-    const QString lang = pick(QLocale::system().uiLanguages(), available());
-    if (lang.isEmpty())
-        return installed;
     // Parented to the application, so they go with it.
-    auto* own = new QTranslator(QCoreApplication::instance());
+    static QPointer<QTranslator> own;
+    static QPointer<QTranslator> qt;
+    for (QTranslator* t : {own.data(), qt.data()}) {
+        if (t)
+            QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    ++changes;
+    if (lang.isEmpty())
+        return true;
+    loadTranslationResource();
+
+    own = new QTranslator(QCoreApplication::instance());
     if (!own->load(QString::fromLatin1(kPrefix) + lang, QString::fromLatin1(kFolder))
         || !QCoreApplication::installTranslator(own)) {
         delete own;
-        return installed;
+        return false;
     }
     // Qt's own texts the program shows (a dialog's buttons), where the
-    // system has its translations.
-    auto* qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
+    // system has its catalogues.
+    qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(qt))
         delete qt;
-    installed = lang;
-    ++installs;
+    return true;
+}
+
+QString install()
+{
+    static const QString installed = [] {
+        const QString lang = pick(QLocale::system().uiLanguages(), available());
+        return use(lang) ? lang : QString();
+    }();
     return installed;
 }
 
-int revision() { return installs; }
+int revision() { return changes; }
 
 } // namespace brisolo::language

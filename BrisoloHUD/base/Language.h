@@ -19,13 +19,17 @@ QString pick(const QStringList& wanted, const QStringList& available);
 QStringList available();
 
 // Installs the translation the session's languages (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG, as Qt reads them) pick, and Qt's own for that language
-// where the system has it; needs the application object. The language
-// installed, empty for English. Later calls change nothing.
+// LC_MESSAGES, LANG, as Qt reads them) pick; needs the application object.
+// The language installed, empty for English. Later calls change nothing.
 QString install();
 
-// Counts the installs that changed the language, so that texts kept across
-// drawings know when to ask again.
+// Puts this language's translation (one of available(); empty for English) in
+// place of the one installed, with Qt's own for the same language where the
+// system has it. False, leaving English, when it cannot be loaded.
+bool use(const QString& lang);
+
+// Counts the changes of language, so that texts kept across drawings know
+// when to ask again.
 int revision();
 
 } // namespace brisolo::language
