@@ -4,6 +4,7 @@
 // ellipsis, command names); the embedded catalogues the same as the .ts files;
 // and the card drawn by --snapshot in German and Japanese against references.
 #include "base/Language.h"
+#include "Catalogue.h"
 #include "TestEnv.h"
 #include "TestTools.h"
 #include "Warnings.h"
@@ -14,10 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
-
-#include <map>
 
 using namespace brisolo;
 using namespace Qt::StringLiterals;
@@ -27,58 +25,11 @@ namespace {
 // The session's locale variables a run sets.
 using Locale = QMap<QString, QString>;
 
-const QString kTranslations = QStringLiteral(BRISOLO_SOURCE_DIR "/translations");
 const QString kReferences = QStringLiteral(BRISOLO_SOURCE_DIR "/tests/references");
-
-struct Message {
-    QString translation;
-    bool finished = false;
-};
-// (context, source) to its translation, in one .ts file.
-using Catalogue = std::map<std::pair<QString, QString>, Message>;
-
-Catalogue readTs(const QString& path)
-{
-    Catalogue out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    QXmlStreamReader xml(&f);
-    QString context, source;
-    Message m;
-    while (!xml.atEnd()) {
-        if (!xml.readNext() || !xml.isStartElement())
-            continue;
-        if (xml.name() == u"name")
-            context = xml.readElementText();
-        else if (xml.name() == u"message")
-            source.clear(), m = {};
-        else if (xml.name() == u"source")
-            source = xml.readElementText();
-        else if (xml.name() == u"translation") {
-            // "unfinished", "vanished" and "obsolete" all say: not in use as it stands.
-            m.finished = xml.attributes().value(QLatin1String("type")).isEmpty();
-            m.translation = xml.readElementText();
-            out[{context, source}] = m;
-        }
-    }
-    if (xml.hasError())
-        qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
-    return out;
-}
-
-// The languages there is a .ts file for, as their files name them.
-QStringList tsLanguages()
-{
-    QStringList out;
-    for (const QString& f : QDir(kTranslations).entryList({u"brisolo-hud_*.ts"_s}, QDir::Files))
-        out << f.mid(12).chopped(3);
-    return out;
-}
 
 // The texts the program's sources mark for translation now, as lupdate
 // finds them with the options the build's update uses.
-Catalogue extracted(QString* why)
+catalogue::Messages extracted(QString* why)
 {
     QTemporaryDir dir;
     const QString ts = dir.filePath(u"now.ts"_s);
@@ -90,7 +41,7 @@ Catalogue extracted(QString* why)
         *why = u"lupdate failed: "_s + QString::fromLocal8Bit(lupdate.readAllStandardError());
         return {};
     }
-    return readTs(ts);
+    return catalogue::read(ts);
 }
 
 // The parts of a text that a translation carries over unchanged.
@@ -185,15 +136,15 @@ void TestTranslations::everyTextFinishedInEveryLanguage()
     const QString tools = testtools::missing({QStringLiteral(BRISOLO_LUPDATE)});
     QVERIFY2(tools.isEmpty(), qPrintable(tools));
     QString why;
-    const Catalogue sources = extracted(&why);
+    const catalogue::Messages sources = extracted(&why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY2(sources.size() > 30, "lupdate found too few texts in BrisoloHUD/: is it reading the sources?");
 
-    const QStringList languages = tsLanguages();
+    const QStringList languages = catalogue::languages();
     QCOMPARE(languages.size(), 8);
     QStringList faults;
     for (const QString& lang : languages) {
-        const Catalogue ts = readTs(kTranslations + u"/brisolo-hud_"_s + lang + u".ts"_s);
+        const catalogue::Messages ts = catalogue::read(catalogue::file(lang));
         for (const auto& [key, m] : sources) {
             const auto it = ts.find(key);
             if (it == ts.end())
@@ -213,8 +164,8 @@ void TestTranslations::everyTextFinishedInEveryLanguage()
 void TestTranslations::translationsKeepWhatIsNotWords()
 {
     QStringList faults;
-    for (const QString& lang : tsLanguages()) {
-        const Catalogue ts = readTs(kTranslations + u"/brisolo-hud_"_s + lang + u".ts"_s);
+    for (const QString& lang : catalogue::languages()) {
+        const catalogue::Messages ts = catalogue::read(catalogue::file(lang));
         for (const auto& [key, m] : ts) {
             const QString& source = key.second;
             const QString where = u"%1: %2 \"%3\" -> \"%4\""_s.arg(lang, key.first, source, m.translation);
@@ -239,13 +190,13 @@ void TestTranslations::embeddedCataloguesAreTheFiles()
 {
     QStringList embedded = language::available();
     embedded.sort();
-    QStringList files = tsLanguages();
+    QStringList files = catalogue::languages();
     files.sort();
     QCOMPARE(embedded, files);
 
     for (const QString& lang : files) {
         QVERIFY2(language::use(lang), qPrintable(lang));
-        const Catalogue ts = readTs(kTranslations + u"/brisolo-hud_"_s + lang + u".ts"_s);
+        const catalogue::Messages ts = catalogue::read(catalogue::file(lang));
         for (const auto& [key, m] : ts)
             QCOMPARE(QCoreApplication::translate(qPrintable(key.first), qPrintable(key.second)), m.translation);
     }
