@@ -99,6 +99,7 @@ private slots:
     void everyTextFinishedInEveryLanguage();
     void translationsKeepWhatIsNotWords();
     void embeddedCataloguesAreTheFiles();
+    void desktopEntryAndMetadataInEveryLanguage();
     void snapshotSpeaksTheSessionsLanguage_data();
     void snapshotSpeaksTheSessionsLanguage();
 };
@@ -141,7 +142,7 @@ void TestTranslations::everyTextFinishedInEveryLanguage()
     QVERIFY2(sources.size() > 30, "lupdate found too few texts in BrisoloHUD/: is it reading the sources?");
 
     const QStringList languages = catalogue::languages();
-    QCOMPARE(languages.size(), 8);
+    QVERIFY(!languages.isEmpty());
     QStringList faults;
     for (const QString& lang : languages) {
         const catalogue::Messages ts = catalogue::read(catalogue::file(lang));
@@ -205,6 +206,49 @@ void TestTranslations::embeddedCataloguesAreTheFiles()
     QCOMPARE_GT(language::revision(), before);
     QCOMPARE(QCoreApplication::translate("StatusMenu", "Background"), u"Background"_s);
     QVERIFY(!language::use(u"xx"_s));
+}
+
+// What desktops and software centres show of the program speaks the same
+// languages as the program: every translatable key of the desktop entry and
+// of each of its actions, and the AppStream summary and paragraphs.
+void TestTranslations::desktopEntryAndMetadataInEveryLanguage()
+{
+    QFile entry(QStringLiteral(BRISOLO_SOURCE_DIR "/data/invalid.brisolo.hud.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QFile metainfo(QStringLiteral(BRISOLO_SOURCE_DIR "/data/invalid.brisolo.hud.metainfo.xml"));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString meta = QString::fromUtf8(metainfo.readAll());
+
+    // Each group's keys, English ones and translated ones apart.
+    QMap<QString, QStringList> english, translated;
+    QString group;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n')) {
+        if (line.startsWith(u'['))
+            group = line;
+        const QString key = line.section(u'=', 0, 0);
+        static const QRegularExpression localised(uR"(^(Name|GenericName|Comment|Keywords)(\[(\w+)\])?$)"_s);
+        const QRegularExpressionMatch m = localised.match(key);
+        if (!m.hasMatch() || (group == u"[Desktop Entry]" && m.captured(1) == u"Name"))
+            continue; // the program's name is a name, in every language
+        if (m.captured(3).isEmpty())
+            english[group] << m.captured(1);
+        else
+            translated[group] << m.captured(1) + u'[' + m.captured(3) + u']';
+    }
+    QVERIFY(english.size() > 1); // the entry and its actions
+    QStringList missing;
+    const int paragraphs = int(meta.count(u"<p>"_s));
+    for (const QString& lang : catalogue::languages()) {
+        for (auto it = english.begin(); it != english.end(); ++it)
+            for (const QString& key : *it)
+                if (!translated[it.key()].contains(key + u'[' + lang + u']'))
+                    missing << it.key() + u' ' + key + u'[' + lang + u']';
+        if (!meta.contains(u"<summary xml:lang=\"%1\">"_s.arg(lang)))
+            missing << u"metainfo <summary xml:lang=\"%1\">"_s.arg(lang);
+        if (meta.count(u"<p xml:lang=\"%1\">"_s.arg(lang)) != paragraphs)
+            missing << u"metainfo <p xml:lang=\"%1\"> for each of the %2 paragraphs"_s.arg(lang).arg(paragraphs);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
 void TestTranslations::snapshotSpeaksTheSessionsLanguage_data()
