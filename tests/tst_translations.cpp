@@ -74,7 +74,7 @@ QImage snapshotIn(const Locale& locale, const QString& path, QString* err)
 }
 
 // Pixels of `a` that any channel of `b` differs from by more than a faint
-// edge does: what two releases' font rasterisers may move, and no more.
+// edge does.
 int pixelsApart(const QImage& a, const QImage& b)
 {
     int apart = 0;
@@ -290,17 +290,28 @@ void TestTranslations::snapshotSpeaksTheSessionsLanguage()
         const QString font = testtools::missing({u"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"_s});
         QVERIFY2(font.isEmpty(), qPrintable(font));
     }
-    const QImage reference =
-        QImage(kReferences + u"/card-workout-"_s + card + u".png"_s).convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(!reference.isNull());
+    // One reference a Qt release: each release's text rendering (and the
+    // fonts of the Debian release that brings it) moves glyphs by a pixel.
+    const QString version = QString::fromLatin1(qVersion()).section(u'.', 0, 1);
+    const QString name = u"card-workout-%1-qt%2.png"_s.arg(card, version);
+    const QString kept = QDir(QStringLiteral(BRISOLO_BUILD_DIR)).filePath(name);
+    const auto keep = [&] {
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    };
+    const QImage reference = QImage(kReferences + u'/' + name).convertToFormat(QImage::Format_ARGB32);
+    if (reference.isNull()) {
+        keep();
+        QFAIL(qPrintable(u"no tests/references/%1 for Qt %2: look at %3 and, where it is right, copy it there"_s
+                             .arg(name, version, kept)));
+    }
     // The card takes the size its captions need, as for any caption.
     QCOMPARE(drawn.size(), reference.size());
     const int apart = pixelsApart(drawn, reference);
-    if (apart > drawn.width() * drawn.height() / 500) {
-        const QString kept = QDir(QStringLiteral(BRISOLO_BUILD_DIR)).filePath(u"translated-card-"_s + card + u".png"_s);
-        QFile::remove(kept);
-        QFile::copy(path, kept);
-        QFAIL(qPrintable(u"%1 pixels differ from tests/references/card-workout-%2.png; look at %3"_s.arg(apart).arg(card, kept)));
+    // The same release draws the same picture; a few pixels allow for another CPU's blending.
+    if (apart > drawn.width() * drawn.height() / 20000) {
+        keep();
+        QFAIL(qPrintable(u"%1 pixels differ from tests/references/%2; look at %3"_s.arg(apart).arg(name, kept)));
     }
 }
 
