@@ -198,6 +198,8 @@ private slots:
     void textsAndCaptions_data();
     void textsAndCaptions();
     void ownCaptionsInTheRidersLanguage();
+    void everyLanguagesCaptionsFitTheCard_data();
+    void everyLanguagesCaptionsFitTheCard();
     void valuesSitOnTheirUnitsBaseline();
 
     void blockColoursInThePicture_data();
@@ -834,6 +836,35 @@ void TestPanel::nothingDrawnOutsideTheCard()
         const QRectF ink = m.tightBoundingRect(t.text).translated(t.baseline);
         QVERIFY2(card.contains(ink), qPrintable(t.text));
     }
+}
+
+void TestPanel::everyLanguagesCaptionsFitTheCard_data()
+{
+    QTest::addColumn<QString>("lang");
+    for (const QString& lang : language::available())
+        QTest::newRow(qPrintable(lang)) << lang;
+}
+
+// The card grows to hold the longest translation of every caption, and the
+// paused cover's shrinks to fit: no caption's ink leaves the card, at the
+// smallest size and with a workout running.
+void TestPanel::everyLanguagesCaptionsFitTheCard()
+{
+    QFETCH(QString, lang);
+    QVERIFY(language::use(lang));
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QStringList spilt;
+    for (const bool paused : {false, true}) {
+        const Hud hud(with(sampleRide(true), [&](RideState& s) { s.paused = paused; }), {}, 0.8);
+        const QRectF card = hud.laidOut().cardShape.boundingRect();
+        for (const TextOp& t : texts(hud)) {
+            const QFontMetricsF m(font(t.font, device), &device);
+            if (!card.contains(m.tightBoundingRect(t.text).translated(t.baseline)))
+                spilt << t.text;
+        }
+    }
+    QVERIFY(language::use(QString()));
+    QVERIFY2(spilt.isEmpty(), qPrintable(spilt.join(u" | "_s)));
 }
 
 void TestPanel::cachedCardMatchesAFreshOne()
