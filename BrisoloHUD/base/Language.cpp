@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QTranslator>
 
-#include <atomic>
-
 // The compiled translations are embedded in this library.
 static void loadTranslationResource() { Q_INIT_RESOURCE(translations); }
 
@@ -19,7 +17,8 @@ namespace {
 constexpr char kFolder[] = ":/translations";
 constexpr char kPrefix[] = "brisolo-hud_";
 
-std::atomic<int> changes{0};
+// On the main thread alone, as every text is.
+int changes = 0;
 
 } // namespace
 
@@ -27,7 +26,7 @@ QString pick(const QStringList& wanted, const QStringList& available)
 {
     for (const QString& name : wanted) {
         // BCP 47 names ("pt-BR", "zh-Hant-TW") against file names ("pt_BR").
-        QStringList parts = name.split(u'-');
+        const QStringList parts = name.split(u'-');
         const QString lang = parts.value(0).toLower();
         if (lang == u"en")
             return {};
