@@ -16,6 +16,11 @@ baseline measured in the same run:
   idle       how often the HUD's threads switch context over 60 s with the
              card hidden and no ride, on a desktop without a compositor: an
              idle HUD should not wake at all
+  language   what the rider's language costs: loading the translation at
+             start, in a fresh process per language; then CPU per update and
+             resident memory during a 5 Hz ride of this build in English and in
+             German against another build in English (the second BUILD_DIR,
+             say main's), alternated in one desktop
   instructions
              instructions the HUD executes per update of a live ride (5 a
              second), counted by valgrind's cachegrind: unlike CPU time, the
@@ -23,6 +28,7 @@ baseline measured in the same run:
              compared one after the other (needs valgrind)
 
 Usage: bench/run.py [BUILD_DIR] [snapshot|intake|live|memory|idle ...]
+       bench/run.py BUILD_DIR OTHER_BUILD_DIR language
 It starts its own Xvfb, openbox, a tray (trayer, or where the release has none a
 StatusNotifierItem watcher) and xcompmgr where a display is needed.
 """
@@ -39,6 +45,8 @@ import time
 
 ARGS = sys.argv[1:]
 BUILD = os.path.abspath(next((a for a in ARGS if os.path.isdir(a)), "build"))
+# The build the language benchmark compares with.
+AGAINST = ([os.path.abspath(a) for a in ARGS if os.path.isdir(a)][1:] or [None])[0]
 WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "live", "memory"]
 HUD = os.path.join(BUILD, "brisolo-hud")
 # The HUD's feed port, as the build writes it from the program (tools/facts/main.cpp).
@@ -274,6 +282,55 @@ def bench_memory():
             p.wait()
 
 
+def bench_language():
+    loads = {}
+    for lang in ("C", "de", "ja", "pt_BR"):
+        env = dict(os.environ, LANGUAGE=lang, QT_QPA_PLATFORM="offscreen")
+        runs = [subprocess.run([B("language_load")], env=env, capture_output=True, text=True, check=True).stdout.split()
+                for _ in range(15)]
+        loads[runs[0][0]] = statistics.median(float(r[1]) for r in runs)
+    print("translation load at start (language::install, fresh process, median of 15): "
+          + ", ".join(f"{lang} {us / 1000:.2f} ms" for lang, us in loads.items()))
+    if not AGAINST:
+        print("    (give a second build folder to compare a ride's cost with it)")
+        return
+    hud_of = {"this, English": (HUD, "C"), "this, German": (HUD, "de"),
+              "other, English": (os.path.join(AGAINST, "brisolo-hud"), "C")}
+    cpu = {name: [] for name in hud_of}
+    rss = {name: [] for name in hud_of}
+    with Desktop() as d:
+        for _ in range(3):  # alternated, so each sees the same machine
+            for name, (binary, lang) in hud_of.items():
+                env = dict(d.env, LANGUAGE=lang, LC_ALL="C.UTF-8")
+                env["XDG_CONFIG_HOME"] = tempfile.mkdtemp()
+                hud = subprocess.Popen([binary], env=env, stderr=subprocess.DEVNULL)
+                wait_for_port(hud, PORT, binary)
+                time.sleep(2)
+                peak = [0.0]
+
+                def sample():
+                    peak[0] = max(peak[0], rss_mib(hud.pid))
+                ride = subprocess.Popen([B("flood"), str(PORT), "10", "5"], stdout=subprocess.DEVNULL)
+                ride.wait()
+                cpu0 = cpu_seconds(hud.pid)
+                ride = subprocess.Popen([B("flood"), str(PORT), "100", "5"], stdout=subprocess.DEVNULL)
+                while ride.poll() is None:
+                    time.sleep(0.5)
+                    sample()
+                time.sleep(0.5)
+                cpu[name].append((cpu_seconds(hud.pid) - cpu0) / 100)
+                sample()
+                rss[name].append(peak[0])
+                hud.terminate()
+                hud.wait()
+    base = "other, English"
+    for name in hud_of:
+        c, m = statistics.median(cpu[name]), statistics.median(rss[name])
+        print(f"    {name}: CPU per update {c * 1000:.2f} ms (least {min(cpu[name]) * 1000:.2f}), "
+              f"ride peak {m:.1f} MiB; against the other build: CPU {c / statistics.median(cpu[base]):.3f}, "
+              f"least {min(cpu[name]) / min(cpu[base]):.3f}, memory {m / statistics.median(rss[base]):.3f}")
+
+
 def bench_idle():
     with Desktop(compositor=False) as d:
         hud = subprocess.Popen([HUD], env=d.env, stderr=subprocess.DEVNULL)
@@ -288,12 +345,12 @@ def bench_idle():
         hud.wait()
 
 
-def ride_instructions(env, updates):
+def ride_instructions(env, updates, binary=HUD):
     """Instructions the HUD runs from start to exit around a ride of `updates` at 5 a second."""
     out = tempfile.mkdtemp()
     # The program starts itself again for the display it chose: count the children too.
     hud = subprocess.Popen(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--trace-children=yes",
-                            f"--cachegrind-out-file={out}/cg.%p", HUD],
+                            f"--cachegrind-out-file={out}/cg.%p", binary],
                            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "log"), "w"))
     wait_for_port(hud, PORT, "brisolo-hud under valgrind", timeout=180)
     time.sleep(3)
@@ -315,6 +372,15 @@ def bench_instructions():
     per = [(b - a) / (many - few) for a, b in rows]
     print(f"live ride at 5 updates/s, instructions per update (cachegrind, {many} against {few} updates): "
           + ", ".join(f"{p / 1e6:.3f} M" for p in per))
+    if AGAINST:
+        # The same, in German, and for the other build (in English).
+        other = os.path.join(AGAINST, "brisolo-hud")
+        with Desktop() as d:
+            de = dict(d.env, LANGUAGE="de")
+            rows = {"this, German": [(ride_instructions(de, few), ride_instructions(de, many))],
+                    "other, English": [(ride_instructions(d.env, few, other), ride_instructions(d.env, many, other))]}
+        for name, got in rows.items():
+            print(f"    {name}: " + ", ".join(f"{(b - a) / (many - few) / 1e6:.3f} M" for a, b in got))
 
 
 if __name__ == "__main__":

@@ -45,6 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the emoji font draws the tray icon, the Qt platform plugins draw the window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, qt6-qpa-plugins")
+# Qt's own texts the program shows (a dialog's buttons) in the rider's
+# language; the program's own are built in. A Japanese card's captions need a
+# font with the glyphs, which a Japanese desktop has already: suggested only.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
 include(CPack)
 
 # The package check builds the .deb into a folder of its own and reads it back.

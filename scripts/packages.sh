@@ -7,6 +7,8 @@ run_packages=(
   libwayland-dev wayland-protocols
   # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
   qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
+  # the translations: lupdate and lrelease, their CMake support, and Qt's own texts in the rider's language
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 )
 # What the tests add.
 test_packages=(
@@ -15,6 +17,8 @@ test_packages=(
   # the window managers the HUD is checked under, and the session bus three of them need
   fluxbox xfwm4 i3-wm mutter kwin-x11 dbus
   python3 python3-websockets
+  # the Japanese card's captions, drawn from a system font with the glyphs
+  fonts-noto-cjk
   # the card on Wayland compositors' overlay layer: headless sway and KWin with XWayland, their
   # screenshots, a native full-screen window (GTK) and xhost to let the tests into sway's XWayland
   sway kwin-wayland xwayland grim libgl1-mesa-dri python3-gi gir1.2-gtk-3.0 x11-xserver-utils

@@ -7,6 +7,8 @@
 #include "shortcut/GlobalShortcut.h"
 #include "base/Log.h"
 
+#include "base/Language.h"
+
 #include "StderrCapture.h"
 #include "TestEnv.h"
 
@@ -272,6 +274,28 @@ private slots:
 
     // No portal on the bus (a desktop without one): nothing asked, nothing
     // logged; asking again says so to the caller, which shows how to bind a key.
+    // The desktop lists the key under its description, in the rider's language.
+    void descriptionInTheRidersLanguage()
+    {
+        const struct {
+            QString lang;
+            QString sent;
+        } rows[] = {
+            {QStringLiteral("ja"), QStringLiteral("toggle HUD \u306e\u8868\u793a/\u975e\u8868\u793a\u3092\u5207\u308a\u66ff\u3048")},
+            {QString(), QStringLiteral("toggle Show or hide the HUD")},
+        };
+        for (const auto& [lang, description] : rows) {
+            QVERIFY(language::use(lang));
+            QTemporaryDir dir;
+            const QString sent = dir.filePath(QStringLiteral("descriptions"));
+            Rig rig({QStringLiteral("--descriptions"), sent});
+            QCOMPARE(rig.start(), QByteArray());
+            QFile f(sent);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), description);
+        }
+    }
+
     void noPortal()
     {
         Rig rig({}, false);

@@ -2,6 +2,7 @@
 // which blocks appear and where they land, and pictures read back pixel by
 // pixel. To look at the card, draw it with `brisolo-hud --snapshot FILE`, or
 // from any ride update with the card_picture helper.
+#include "base/Language.h"
 #include "snapshot/SampleRide.h"
 #include "snapshot/Snapshot.h"
 #include "state/CardSettings.h"
@@ -196,6 +197,9 @@ private slots:
 
     void textsAndCaptions_data();
     void textsAndCaptions();
+    void ownCaptionsInTheRidersLanguage();
+    void everyLanguagesCaptionsFitTheCard_data();
+    void everyLanguagesCaptionsFitTheCard();
     void valuesSitOnTheirUnitsBaseline();
 
     void blockColoursInThePicture_data();
@@ -602,6 +606,39 @@ void TestPanel::textsAndCaptions()
         QVERIFY2(!drawn.contains(s), qPrintable(s + u" drawn"_s));
 }
 
+// The card's own captions come in the language installed; a caption the
+// training application sends in `labels` still wins, member by member; and
+// back in English, the English ones return (nothing kept from before).
+void TestPanel::ownCaptionsInTheRidersLanguage()
+{
+    const auto drawnFor = [](const RideState& s) {
+        QStringList out;
+        for (const TextOp& t : texts(Hud(s)))
+            out << t.text;
+        return out;
+    };
+    RideState s = sampleRide(true);
+    s.labels = QMap<QString, QString>{{u"hr"_s, u"Puls"_s}, {u"kmh"_s, u"mph"_s}};
+    const QStringList english = drawnFor(s);
+
+    QVERIFY(language::use(u"de"_s));
+    const QStringList german = drawnFor(s);
+    RideState paused = s;
+    paused.paused = true;
+    const QStringList pausedGerman = drawnFor(paused);
+    QVERIFY(language::use(QString()));
+
+    for (const QString& caption : {u"LEISTUNG"_s, u"PULS"_s, u"TRITTFREQUENZ"_s, u"ZIEL"_s, u"INTERVALL"_s,
+                                   u"N\u00c4CHSTES"_s, u"ZEIT"_s, u"GESCHWINDIGKEIT"_s, u"mph"_s, u"DISTANZ"_s,
+                                   u"km"_s, u"W"_s, u"kJ"_s, u"W\u2032BAL"_s})
+        QVERIFY2(german.contains(caption), qPrintable(caption + u" missing from: "_s + german.join(u" | "_s)));
+    for (const QString& english : {u"POWER"_s, u"HF"_s, u"CADENCE"_s, u"TARGET"_s, u"km/h"_s})
+        QVERIFY2(!german.contains(english), qPrintable(english));
+    QVERIFY(pausedGerman.contains(u"PAUSIERT"_s));
+    QCOMPARE(drawnFor(s), english);
+    QVERIFY(english.contains(u"POWER"_s) && english.contains(u"PULS"_s));
+}
+
 void TestPanel::valuesSitOnTheirUnitsBaseline()
 {
     for (const double k : {1.0, 1.5}) {
@@ -799,6 +836,35 @@ void TestPanel::nothingDrawnOutsideTheCard()
         const QRectF ink = m.tightBoundingRect(t.text).translated(t.baseline);
         QVERIFY2(card.contains(ink), qPrintable(t.text));
     }
+}
+
+void TestPanel::everyLanguagesCaptionsFitTheCard_data()
+{
+    QTest::addColumn<QString>("lang");
+    for (const QString& lang : language::available())
+        QTest::newRow(qPrintable(lang)) << lang;
+}
+
+// The card grows to hold the longest translation of every caption, and the
+// paused cover's shrinks to fit: no caption's ink leaves the card, at the
+// smallest size and with a workout running.
+void TestPanel::everyLanguagesCaptionsFitTheCard()
+{
+    QFETCH(QString, lang);
+    QVERIFY(language::use(lang));
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QStringList spilt;
+    for (const bool paused : {false, true}) {
+        const Hud hud(with(sampleRide(true), [&](RideState& s) { s.paused = paused; }), {}, 0.8);
+        const QRectF card = hud.laidOut().cardShape.boundingRect();
+        for (const TextOp& t : texts(hud)) {
+            const QFontMetricsF m(font(t.font, device), &device);
+            if (!card.contains(m.tightBoundingRect(t.text).translated(t.baseline)))
+                spilt << t.text;
+        }
+    }
+    QVERIFY(language::use(QString()));
+    QVERIFY2(spilt.isEmpty(), qPrintable(spilt.join(u" | "_s)));
 }
 
 void TestPanel::cachedCardMatchesAFreshOne()

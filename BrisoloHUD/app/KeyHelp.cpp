@@ -1,12 +1,15 @@
 #include "app/KeyHelp.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace brisolo {
 
 QString keyHelpText()
 {
-    return QStringLiteral(
+    //: the desktops' own names of their settings, as each shows them in this language; the commands stay as
+    //: they are
+    return QCoreApplication::translate("KeyHelp",
         "This desktop does not let a program ask for a key of its own. Bind the command\n"
         "brisolo-hud --toggle to a key in the desktop's keyboard settings:\n"
         "\n"
@@ -18,7 +21,8 @@ QString keyHelpText()
 
 void showKeyHelp()
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Show or hide with a key"), keyHelpText(),
+    auto* box = new QMessageBox(QMessageBox::Information,
+                                QCoreApplication::translate("KeyHelp", "Show or hide with a key"), keyHelpText(),
                                 QMessageBox::Close);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

@@ -6,6 +6,7 @@
 #include "state/Model.h"
 #include "state/Settings.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <cmath>
@@ -16,16 +17,25 @@ namespace statusmenu {
 
 namespace {
 
+// The menu's texts, in the language installed (English without one).
+QString translated(const char* text) { return QCoreApplication::translate("StatusMenu", text); }
+
 struct Choice {
-    const char16_t* title;
+    const char* title; // English, the source of its translation
     double value;
 };
 
 // Walked in this order; "See-through" (the default) comes before "Light".
-constexpr Choice kBackgrounds[] = {
-    {u"Solid", 0.95}, {u"See-through", setting::opacity.fallback}, {u"Light", 0.6}, {u"Barely there", 0.35}};
-constexpr Choice kSizes[] = {
-    {u"Small", 0.8}, {u"Normal", setting::scale.fallback}, {u"Large", 1.25}, {u"Extra large", 1.5}};
+//: the card's background: how much of what is behind it shows through
+constexpr Choice kBackgrounds[] = {{QT_TRANSLATE_NOOP("StatusMenu", "Solid"), 0.95},
+                                   {QT_TRANSLATE_NOOP("StatusMenu", "See-through"), setting::opacity.fallback},
+                                   {QT_TRANSLATE_NOOP("StatusMenu", "Light"), 0.6},
+                                   {QT_TRANSLATE_NOOP("StatusMenu", "Barely there"), 0.35}};
+//: the card's size
+constexpr Choice kSizes[] = {{QT_TRANSLATE_NOOP("StatusMenu", "Small"), 0.8},
+                             {QT_TRANSLATE_NOOP("StatusMenu", "Normal"), setting::scale.fallback},
+                             {QT_TRANSLATE_NOOP("StatusMenu", "Large"), 1.25},
+                             {QT_TRANSLATE_NOOP("StatusMenu", "Extra large"), 1.5}};
 
 MenuEntry item(const QString& title, std::function<void()> run = {})
 {
@@ -55,7 +65,7 @@ QList<MenuEntry> choices(const Choice (&table)[N], Commands& commands, void (Com
 {
     QList<MenuEntry> out;
     for (const Choice& c : table) {
-        MenuEntry e = item(QString::fromUtf16(c.title), [&commands, set, v = c.value] { (commands.*set)(v); });
+        MenuEntry e = item(translated(c.title), [&commands, set, v = c.value] { (commands.*set)(v); });
         e.checkable = true;
         e.checked = std::abs(current - c.value) < kMatchTolerance;
         out << e;
@@ -68,7 +78,7 @@ QList<MenuEntry> blocks(const Model& m, Commands& commands)
     QList<MenuEntry> out;
     for (const BlockEntry& b : kBlocks) {
         // A block that cannot be hidden has an item that does nothing.
-        MenuEntry e = item(QString::fromUtf16(b.title));
+        MenuEntry e = item(blockTitle(b));
         if (b.hideable)
             e.run = [&commands, block = b.block] { commands.toggleBlock(block); };
         e.checkable = true;
@@ -82,27 +92,36 @@ QList<MenuEntry> blocks(const Model& m, Commands& commands)
 
 QString statusLine(bool live)
 {
-    return live ? QStringLiteral("Riding: showing the numbers") : QStringLiteral("Waiting for a ride in Brisolo\u2026");
+    return live ? QCoreApplication::translate("StatusMenu", "Riding: showing the numbers")
+                : QCoreApplication::translate("StatusMenu", "Waiting for a ride in Brisolo\u2026");
 }
 
 QList<MenuEntry> build(const Model& m, Commands& commands)
 {
-    MenuEntry quit = item(QStringLiteral("Quit Brisolo HUD"), [&commands] { commands.quit(); });
+    MenuEntry quit =
+        item(QCoreApplication::translate("StatusMenu", "Quit Brisolo HUD"), [&commands] { commands.quit(); });
     quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    MenuEntry lock = item(QStringLiteral("Lock in place"), [&commands] { commands.toggleLock(); });
+    MenuEntry lock =
+        item(QCoreApplication::translate("StatusMenu", "Lock in place"), [&commands] { commands.toggleLock(); });
     lock.checkable = true;
     lock.checked = m.locked();
 
     return {
         item(statusLine(m.live())),
         separator(),
-        submenu(QStringLiteral("Background"), choices(kBackgrounds, commands, &Commands::setOpacity, m.opacity())),
-        submenu(QStringLiteral("Size"), choices(kSizes, commands, &Commands::setScale, m.scale())),
-        submenu(QStringLiteral("Show"), blocks(m, commands)),
-        item(QStringLiteral("Hide until the next ride"), [&commands] { commands.hideNow(); }),
-        item(QStringLiteral("Show it now (to place it)"), [&commands] { commands.showNow(); }),
+        submenu(QCoreApplication::translate("StatusMenu", "Background"),
+                choices(kBackgrounds, commands, &Commands::setOpacity, m.opacity())),
+        submenu(QCoreApplication::translate("StatusMenu", "Size"),
+                choices(kSizes, commands, &Commands::setScale, m.scale())),
+        //: the submenu of the card's blocks, each checked while it is shown
+        submenu(QCoreApplication::translate("StatusMenu", "Show"), blocks(m, commands)),
+        item(QCoreApplication::translate("StatusMenu", "Hide until the next ride"),
+             [&commands] { commands.hideNow(); }),
+        item(QCoreApplication::translate("StatusMenu", "Show it now (to place it)"),
+             [&commands] { commands.showNow(); }),
         lock,
-        item(QStringLiteral("Show or hide with a key\u2026"), [&commands] { commands.askForKey(); }),
+        item(QCoreApplication::translate("StatusMenu", "Show or hide with a key\u2026"),
+             [&commands] { commands.askForKey(); }),
         separator(),
         quit,
     };

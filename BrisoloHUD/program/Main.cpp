@@ -1,6 +1,7 @@
 #include "program/Main.h"
 
 #include "app/App.h"
+#include "base/Language.h"
 #include "base/Log.h"
 #include "base/Trace.h"
 #include "program/Reopen.h"
@@ -80,6 +81,8 @@ int Main::run(int argc, char** argv)
     // QT_LOGGING_RULES still has the last word, on these rules as on Qt's.
     QLoggingCategory::setFilterRules(trace::rules(QStringLiteral("qt.qpa.services.warning=false")));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu, the key's description and the card's captions in the rider's language.
+    language::install();
 
     // A plain start shows the HUD of a running copy just as --show does.
     const std::optional<QString> path = socketPath();

@@ -4,6 +4,7 @@
 #include "base/Trace.h"
 #include "shortcut/PortalRequest.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -81,7 +82,7 @@ void notBound(Answer a, const QString& error)
 QList<PortalShortcut> toggleShortcuts()
 {
     return {{str(kToggleId),
-             {{QStringLiteral("description"), str(kToggleDescription)},
+             {{QStringLiteral("description"), QCoreApplication::translate("GlobalShortcut", kToggleDescription)},
               {QStringLiteral("preferred_trigger"), str(kPreferredTrigger)}}}};
 }
 

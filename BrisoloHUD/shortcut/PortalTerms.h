@@ -18,7 +18,9 @@ inline constexpr char16_t kRequest[] = u"org.freedesktop.portal.Request";
 
 // The one shortcut the program asks for, as the desktop lists it.
 inline constexpr char16_t kToggleId[] = u"toggle";
-inline constexpr char16_t kToggleDescription[] = u"Show or hide the HUD";
+// What the desktop's shortcut settings call it: English, the source of its
+// translation (context "GlobalShortcut"), sent in the rider's language.
+inline constexpr char kToggleDescription[] = QT_TRANSLATE_NOOP("GlobalShortcut", "Show or hide the HUD");
 // The session's token, the same at every start: a portal that cannot tell
 // which program asks (xdg-desktop-portal before the registry) files the
 // binding under it.

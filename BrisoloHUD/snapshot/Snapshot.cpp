@@ -1,5 +1,6 @@
 #include "snapshot/Snapshot.h"
 
+#include "base/Language.h"
 #include "base/Log.h"
 #include "snapshot/SampleRide.h"
 #include "state/Settings.h"
@@ -104,6 +105,8 @@ int runSnapshot(const SnapshotRequest& request, int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The card's own captions in the rider's language, as on screen.
+    language::install();
 
     if (const Result<void> written = writeSnapshot(request); !written) {
         printError(QStringLiteral("cannot write snapshot %1: %2").arg(request.path, written.why()));

@@ -14,6 +14,8 @@ const BlockEntry& entry(Block b)
 
 } // namespace
 
+QString blockTitle(const BlockEntry& e) { return QCoreApplication::translate("Blocks", e.title); }
+
 std::optional<Block> blockNamed(QStringView key)
 {
     for (const BlockEntry& e : kBlocks)

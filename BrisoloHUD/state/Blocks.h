@@ -4,6 +4,7 @@
 // is a Block, and a set of them Blocks.
 #pragma once
 
+#include <QCoreApplication>
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -19,20 +20,23 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Blocks)
 struct BlockEntry {
     Block block;
     const char16_t* key;
-    const char16_t* title;
+    // English, the source of its translation (context "Blocks"): blockTitle.
+    const char* title;
     bool hideable;
 };
 
-// In the order of the Show submenu.
+// In the order of the Show submenu. W′bal is a name, in every language.
 inline constexpr BlockEntry kBlocks[] = {
-    {Block::Power, u"power", u"Power", false},
-    {Block::HeartRate, u"hr", u"Heart rate", true},
-    {Block::Cadence, u"cad", u"Cadence", true},
-    {Block::Workout, u"workout", u"Workout: target, interval, next", true},
-    {Block::Stats, u"stats", u"Time, speed, distance", true},
-    {Block::WBal, u"wbal", u"W\u2032bal", true},
+    {Block::Power, u"power", QT_TRANSLATE_NOOP("Blocks", "Power"), false},
+    {Block::HeartRate, u"hr", QT_TRANSLATE_NOOP("Blocks", "Heart rate"), true},
+    {Block::Cadence, u"cad", QT_TRANSLATE_NOOP("Blocks", "Cadence"), true},
+    {Block::Workout, u"workout", QT_TRANSLATE_NOOP("Blocks", "Workout: target, interval, next"), true},
+    {Block::Stats, u"stats", QT_TRANSLATE_NOOP("Blocks", "Time, speed, distance"), true},
+    {Block::WBal, u"wbal", "W\u2032bal", true},
 };
 
+// Its title in the Show submenu, in the language installed.
+QString blockTitle(const BlockEntry& e);
 // The block with this key; nothing for a key no block has.
 std::optional<Block> blockNamed(QStringView key);
 // The blocks these keys name; keys no block has are left out.

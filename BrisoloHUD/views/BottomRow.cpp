@@ -1,5 +1,6 @@
 #include "views/BottomRow.h"
 
+#include "views/Captions.h"
 #include "views/Cell.h"
 #include "views/PanelValues.h"
 #include "views/ui/Toolkit.h"
@@ -29,7 +30,7 @@ View wbalBlock(const RideState& s, const PanelValues& v)
 {
     const Cell cell{.name = QStringLiteral("W\u2032bal"), // not a caption: never translated
                     .value = s.wbalKj.value_or(QString()),
-                    .unit = s.label(QStringLiteral("kj"), QStringLiteral("kJ"))};
+                    .unit = s.label(QStringLiteral("kj"), captions().kj)};
     return vstack(HAlign::Leading, 3, {cell, levelBar(barFraction(s.wbalF), v.level)})
         .flexFrame({.minWidth = 70, .maxWidth = infinity, .alignment = Alignment::leading()})
         // The row's spare width goes here first, so the cells keep their own.
@@ -44,13 +45,14 @@ View bottomRow(const RideState& s, const PanelValues& v, Blocks drawn)
         return {};
     std::vector<View> row;
     if (drawn.testFlag(Block::Stats)) {
-        row.push_back(Cell{.name = s.label(QStringLiteral("time"), QStringLiteral("Time")), .value = s.time, .unit = {}});
-        row.push_back(Cell{.name = s.label(QStringLiteral("speed"), QStringLiteral("Speed")),
+        const Captions& c = captions();
+        row.push_back(Cell{.name = s.label(QStringLiteral("time"), c.time), .value = s.time, .unit = {}});
+        row.push_back(Cell{.name = s.label(QStringLiteral("speed"), c.speed),
                            .value = s.speed,
-                           .unit = s.label(QStringLiteral("kmh"), QStringLiteral("km/h"))});
-        row.push_back(Cell{.name = s.label(QStringLiteral("distance"), QStringLiteral("Distance")),
+                           .unit = s.label(QStringLiteral("kmh"), c.kmh)});
+        row.push_back(Cell{.name = s.label(QStringLiteral("distance"), c.distance),
                            .value = s.dist,
-                           .unit = s.label(QStringLiteral("km"), QStringLiteral("km"))});
+                           .unit = s.label(QStringLiteral("km"), c.km)});
     }
     if (drawn.testFlag(Block::WBal))
         row.push_back(wbalBlock(s, v));

@@ -1,6 +1,7 @@
 #include "views/Panel.h"
 
 #include "views/BottomRow.h"
+#include "views/Captions.h"
 #include "views/Color.h"
 #include "views/PanelBlocks.h"
 #include "views/PanelValues.h"
@@ -53,7 +54,7 @@ View coverShape(qreal k) { return Shape::roundedRect(cornerRadius(k)).fill(withA
 View pausedCover(const RideState& s, const PanelValues& v)
 {
     // One line; a long translated caption shrinks rather than spill off the card.
-    return coverShape(v.k).overlay(text(s.label(QStringLiteral("paused"), QStringLiteral("PAUSED")),
+    return coverShape(v.k).overlay(text(s.label(QStringLiteral("paused"), captions().paused),
                                         {.size = 30 * v.k, .weight = Weight::Heavy, .tracking = 4,
                                          .color = Qt::white, .oneLine = true, .minimumScale = 0.5}));
 }

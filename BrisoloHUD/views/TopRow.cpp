@@ -1,5 +1,6 @@
 #include "views/TopRow.h"
 
+#include "views/Captions.h"
 #include "views/Color.h"
 #include "views/Number.h"
 #include "views/PanelValues.h"
@@ -11,10 +12,11 @@ using namespace ui;
 
 View topRow(const RideState& s, const PanelValues& v, Blocks drawn)
 {
-    const Number power{.name = s.label(QStringLiteral("power"), QStringLiteral("Power")),
+    const Captions& c = captions();
+    const Number power{.name = s.label(QStringLiteral("power"), c.power),
                        .nameColor = v.accent,
                        .value = QString::number(s.power),
-                       .unit = s.label(QStringLiteral("W"), QStringLiteral("W")),
+                       .unit = s.label(QStringLiteral("W"), c.watts),
                        .sub = s.wkg,
                        .valueColor = v.powerValue,
                        // The tag keeps the zone's own colour even while the accent is idle grey.
@@ -22,7 +24,7 @@ View topRow(const RideState& s, const PanelValues& v, Blocks drawn)
                        .size = 64};
     View hr;
     if (drawn.testFlag(Block::HeartRate))
-        hr = Number{.name = s.label(QStringLiteral("hr"), QStringLiteral("HR")),
+        hr = Number{.name = s.label(QStringLiteral("hr"), c.hr),
                     .nameColor = hex(QStringLiteral("#ff6b78")),
                     .value = s.hr,
                     .unit = {},
@@ -30,7 +32,7 @@ View topRow(const RideState& s, const PanelValues& v, Blocks drawn)
                     .size = 40};
     View cad;
     if (drawn.testFlag(Block::Cadence))
-        cad = Number{.name = s.label(QStringLiteral("cad"), QStringLiteral("Cadence")),
+        cad = Number{.name = s.label(QStringLiteral("cad"), c.cadence),
                      .nameColor = hex(QStringLiteral("#4fdcf2")),
                      .value = s.cad,
                      .unit = {},

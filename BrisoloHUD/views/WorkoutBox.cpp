@@ -1,5 +1,6 @@
 #include "views/WorkoutBox.h"
 
+#include "views/Captions.h"
 #include "views/Color.h"
 #include "views/PanelValues.h"
 #include "views/ui/Toolkit.h"
@@ -33,12 +34,13 @@ View progressStrip(qreal fraction, const QColor& color, qreal height)
 
 View workoutBox(const RideState& s, const PanelValues& v)
 {
+    const Captions& c = captions();
     const QColor white(Qt::white);
     const View steps = hstack(VAlign::Center, 18, {
-        pair(s.label(QStringLiteral("target"), QStringLiteral("Target")), s.target,
+        pair(s.label(QStringLiteral("target"), c.target), s.target,
              classColor(s.powerCls).value_or(white), v.k),
-        pair(s.label(QStringLiteral("interval"), QStringLiteral("Interval")), s.left, white, v.k),
-        pair(s.label(QStringLiteral("next"), QStringLiteral("Next")), s.next, white, v.k),
+        pair(s.label(QStringLiteral("interval"), c.interval), s.left, white, v.k),
+        pair(s.label(QStringLiteral("next"), c.next), s.next, white, v.k),
         spacer(0),
     }).padding(Insets::symmetric(10, 6));
 

@@ -59,8 +59,11 @@ def main():
     p.add_argument("--bind", default="0")
     p.add_argument("--bound", action="store_true")
     p.add_argument("--record", required=True)
+    # Where the description of each shortcut asked to be bound goes, one "id description" a line.
+    p.add_argument("--descriptions")
     a = p.parse_args()
     record = open(a.record, "a")
+    descriptions = open(a.descriptions, "a") if a.descriptions else None
 
     bus = Gio.DBusConnection.new_for_address_sync(
         a.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -130,6 +133,10 @@ def main():
         elif method == "BindShortcuts":
             say("BindShortcuts " + " ".join("%s %s" % (sid, props.get("preferred_trigger", ""))
                                             for sid, props in args[1]))
+            if descriptions:
+                for sid, props in args[1]:
+                    descriptions.write("%s %s\n" % (sid, props.get("description", "")))
+                descriptions.flush()
             if a.bind in ("0", "2bound"):
                 state["bound"] = True
             results = {"shortcuts": GLib.Variant("a(sa{sv})", shortcut_list())}

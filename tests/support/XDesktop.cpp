@@ -104,6 +104,9 @@ XDesktop::XDesktop(const Options& options)
     env_ = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"})
         env_.remove(QString::fromLatin1(name));
+    // The program's own English texts, which the tests read, whatever this machine's language.
+    env_.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
+    env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
         const QString value = desk.value(QString::fromLatin1(name));
         if (!value.isEmpty())
