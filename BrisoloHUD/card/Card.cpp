@@ -49,12 +49,8 @@ void Card::modelChanged()
 void Card::show()
 {
     shown_ = true;
-    const QRect fitted = onScreen(frame_);
-    const bool moved = fitted != frame_;
-    frame_ = fitted;
+    frame_ = placed(frame_);
     surface_->place(frame_, CardSurface::Placing::Show);
-    if (moved)
-        reportMove();
 }
 
 void Card::hide()
@@ -74,8 +70,10 @@ void Card::setGeometry(const QRect& r)
     frame_ = onScreen(r);
     if (shown_)
         surface_->place(frame_, moving());
-    if (!drag_.dragging())
-        reportMove();
+    // Resized where the screens pushed it, it stays the push: the rider's
+    // place is still where it was.
+    if (!drag_.dragging() && !pushed_)
+        riderMoved();
 }
 
 QSize Card::sizeHint() const
@@ -89,10 +87,91 @@ void Card::setContextMenu(std::unique_ptr<QMenu> menu)
     handOver(menu_, std::move(menu));
 }
 
-void Card::reportMoves(std::function<void(QPoint)> onMoved)
+void Card::reportMoves(std::function<void(const RiderPlace&)> onMoved)
 {
-    lastCorner_ = origin::bottomLeft(frame_);
+    if (!chosen_)
+        chosen_ = RiderPlace{origin::bottomLeft(frame_), screenOf(frame_)};
     onMoved_ = std::move(onMoved);
+    noteScreenChoices();
+}
+
+void Card::placeAt(const RiderPlace& chosen, const QRect& meanwhile)
+{
+    chosen_ = chosen;
+    frame_ = meanwhile;
+    // Kept from before screens were kept with it: the screen it is on, when
+    // it is on one.
+    const bool there = origin::bottomLeft(meanwhile) == chosen.corner;
+    if (!chosen_->screen && there && traits_.placesCard)
+        chosen_->screen = screenOf(frame_);
+    pushed_ = !there;
+    frame_ = placed(frame_);
+    if (shown_)
+        surface_->place(frame_, moving());
+    noteScreenChoices();
+}
+
+QRect Card::placed(const QRect& frame)
+{
+    if (!traits_.placesCard || !chosen_ || drag_.dragging())
+        return onScreen(frame);
+    const auto own = place::onOwnScreen(*chosen_, frame.size(), int(Panel::kMargin), surface_->screenList());
+    if (!own) {
+        // Its screen is away: kept whole where it is, on a remaining one.
+        const QRect whole = onScreen(frame);
+        pushed_ = pushed_ || whole != frame || chosen_->screen.has_value();
+        return whole;
+    }
+    pushed_ = own->pushed;
+    return own->frame;
+}
+
+std::optional<PlaceScreen> Card::screenOf(const QRect& frame) const
+{
+    const Screen* s = place::under(frame, int(Panel::kMargin), surface_->screenList());
+    if (!s || s->id.name.isEmpty())
+        return std::nullopt;
+    return PlaceScreen{s->id, s->area};
+}
+
+QList<ScreenChoice> Card::screenChoices() const
+{
+    if (!traits_.placesCard)
+        return {};
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* current = place::under(frame_, int(Panel::kMargin), screens);
+    QList<ScreenChoice> out;
+    for (const Screen& s : screens) {
+        if (s.id.name.isEmpty())
+            return {}; // a screen the rider could not tell from the others
+        out << ScreenChoice{s.id, s.area.size(), &s == current};
+    }
+    return out;
+}
+
+void Card::moveToScreen(const ScreenId& id)
+{
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* to = place::find(id, screens);
+    if (!to || !traits_.placesCard)
+        return;
+    endDrag();
+    const Screen* from = place::under(frame_, int(Panel::kMargin), screens);
+    frame_ = from ? place::carried(frame_, int(Panel::kMargin), from->area, to->area)
+                  : screenfit::fit(frame_, int(Panel::kMargin), {to->area});
+    if (shown_)
+        surface_->place(frame_, CardSurface::Placing::Move);
+    riderMoved();
+    noteScreenChoices();
+}
+
+void Card::noteScreenChoices()
+{
+    QList<ScreenChoice> now = screenChoices();
+    if (now == choices_)
+        return;
+    choices_ = std::move(now);
+    emit screenChoicesChanged();
 }
 
 void Card::paint(QPainter& p, const QRectF& clip)
@@ -141,14 +220,13 @@ void Card::pointerLeft()
 
 void Card::screensChanged()
 {
-    const QRect fitted = onScreen(frame_);
-    const bool moved = fitted != frame_;
-    frame_ = fitted;
+    // Forced by the screens, so never the rider's place: back there when
+    // its screen is, kept whole on another while it is not.
+    frame_ = placed(frame_);
     // Also where it stays put: its screen may be gone from under it.
     if (shown_)
         surface_->place(frame_, moving());
-    if (moved)
-        reportMove();
+    noteScreenChoices();
 }
 
 void Card::opaqueChanged()
@@ -185,14 +263,17 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
     }
     clip();
     surface_->passPointerThrough(locked_);
-    if (dragged && traits_.placesCard)
-        frame_ = snapped(frame_);
-    frame_ = onScreen(frame_);
+    if (dragged && traits_.placesCard) {
+        frame_ = onScreen(snapped(frame_));
+        riderMoved();
+    } else {
+        frame_ = placed(frame_);
+    }
     if (shown_) {
         surface_->place(frame_, CardSurface::Placing::Show);
         surface_->redraw({});
     }
-    reportMove();
+    noteScreenChoices();
 }
 
 void Card::openMenu(QPoint pointer)
@@ -214,7 +295,8 @@ void Card::endDrag()
         frame_ = snapped(frame_);
     if (shown_)
         surface_->place(frame_, CardSurface::Placing::Move);
-    reportMove();
+    riderMoved();
+    noteScreenChoices();
 }
 
 void Card::followLock()
@@ -230,15 +312,20 @@ void Card::followLock()
     surface_->passPointerThrough(locked_);
 }
 
-void Card::reportMove()
+void Card::riderMoved()
 {
-    if (!onMoved_ || !traits_.placesCard)
+    if (!traits_.placesCard)
         return;
-    const QPoint corner = origin::bottomLeft(frame_);
-    if (corner == lastCorner_)
-        return; // shown where it was placed, or resized about that corner
-    lastCorner_ = corner;
-    onMoved_(corner);
+    pushed_ = false;
+    RiderPlace now{origin::bottomLeft(frame_), screenOf(frame_)};
+    // Shown where it was placed, or resized about that corner: the same
+    // place, on the same screen (whose area may have changed meanwhile).
+    if (chosen_ && chosen_->corner == now.corner && (!now.screen || !chosen_->screen
+                                                      || chosen_->screen->id == now.screen->id))
+        return;
+    chosen_ = std::move(now);
+    if (onMoved_)
+        onMoved_(*chosen_);
 }
 
 CardSurface::Placing Card::moving() const
