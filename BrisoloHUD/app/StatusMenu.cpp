@@ -6,6 +6,7 @@
 #include "state/Model.h"
 #include "state/Settings.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <cmath>
@@ -78,7 +79,32 @@ QList<MenuEntry> blocks(const Model& m, Commands& commands)
     return out;
 }
 
+QList<MenuEntry> screens(const QList<ScreenChoice>& choices, Commands& commands)
+{
+    QList<MenuEntry> out;
+    for (const ScreenChoice& s : choices) {
+        MenuEntry e = item(screenTitle(s), [&commands, id = s.id] { commands.putOnScreen(id); });
+        e.checkable = true;
+        e.checked = s.current;
+        out << e;
+    }
+    return out;
+}
+
 } // namespace
+
+QString screenTitle(const ScreenChoice& screen)
+{
+    if (screen.id.model.isEmpty())
+        return QCoreApplication::translate("StatusMenu", "%1 (%2\u00d7%3)")
+            .arg(screen.id.name)
+            .arg(screen.size.width())
+            .arg(screen.size.height());
+    return QCoreApplication::translate("StatusMenu", "%1, %2 (%3\u00d7%4)")
+        .arg(screen.id.name, screen.id.model)
+        .arg(screen.size.width())
+        .arg(screen.size.height());
+}
 
 QString statusLine(bool live)
 {
@@ -93,12 +119,17 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
     lock.checkable = true;
     lock.checked = m.locked();
 
-    return {
+    QList<MenuEntry> entries{
         item(statusLine(m.live())),
         separator(),
         submenu(QStringLiteral("Background"), choices(kBackgrounds, commands, &Commands::setOpacity, m.opacity())),
         submenu(QStringLiteral("Size"), choices(kSizes, commands, &Commands::setScale, m.scale())),
         submenu(QStringLiteral("Show"), blocks(m, commands)),
+    };
+    // With one screen there is nothing to choose.
+    if (const QList<ScreenChoice> on = commands.screens(); on.size() >= 2)
+        entries << submenu(QCoreApplication::translate("StatusMenu", "Screen"), screens(on, commands));
+    return entries + QList<MenuEntry>{
         item(QStringLiteral("Hide until the next ride"), [&commands] { commands.hideNow(); }),
         item(QStringLiteral("Show it now (to place it)"), [&commands] { commands.showNow(); }),
         lock,
