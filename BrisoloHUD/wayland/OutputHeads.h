@@ -1,0 +1,56 @@
+// The compositor's heads, where it tells them (wlroots compositors): every
+// monitor, turned on or off, with its name, maker, model and serial number.
+// Some compositors keep a turned-off output's wl_output (sway 1.7), so a
+// screen that went away is known by its head alone there.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct zwlr_output_manager_v1;
+struct zwlr_output_head_v1;
+
+namespace wayland {
+
+class OutputHeads {
+public:
+    struct Head {
+        zwlr_output_head_v1* handle = nullptr;
+        QString name;
+        QString make;
+        QString model;
+        QString serial;
+        bool enabled = true;
+        // Told turned on at some time: only such a head tells a screen that
+        // went away when it is off (sway 1.7 tells headless outputs, which
+        // have no mode of their own, as off all along).
+        bool wasOn = false;
+        OutputHeads* heads = nullptr;
+
+        bool turnedOff() const { return wasOn && !enabled; }
+    };
+
+    explicit OutputHeads(zwlr_output_manager_v1* manager);
+    ~OutputHeads();
+    OutputHeads(const OutputHeads&) = delete;
+    OutputHeads& operator=(const OutputHeads&) = delete;
+
+    // The head named `name`, once the compositor has told it whole.
+    const Head* named(const QString& name) const;
+
+    // The heads changed (told whole at the manager's done).
+    std::function<void()> onChanged;
+
+private:
+    friend struct HeadListeners;
+
+    zwlr_output_manager_v1* manager_;
+    std::vector<std::unique_ptr<Head>> heads_;
+    // Heads told whole: a head is only believed once a done followed it.
+    std::vector<Head> told_;
+};
+
+} // namespace wayland
