@@ -51,6 +51,14 @@ QList<QRect> HUDPanel::screenAreas() const
     return areas;
 }
 
+QList<Screen> HUDPanel::screenList() const
+{
+    QList<Screen> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << Screen{{s->name(), s->manufacturer(), s->model(), s->serialNumber()}, s->availableGeometry()};
+    return screens;
+}
+
 CardSurface::Screens HUDPanel::screens() const
 {
     Screens screens;

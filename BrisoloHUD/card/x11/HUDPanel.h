@@ -38,6 +38,8 @@ public:
     Traits traits() const override { return traits_; }
     QSize initialSize(QSize) const override { return kInitialSize; }
     QList<QRect> screenAreas() const override;
+    // Named as Qt names its screens.
+    QList<Screen> screenList() const override;
     // Qt's screens.
     Screens screens() const override;
     bool drawsOpaque() const override;

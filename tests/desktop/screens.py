@@ -1,0 +1,200 @@
+#!/usr/bin/python3
+"""The card stays where the rider put it while screens come and go, under
+headless sway with two outputs (HEADLESS-1, and HEADLESS-2 right of it), for
+the card on the overlay layer and for the X11 card through XWayland
+(BRISOLO_HUD_CARD=x11). The rider's place is on HEADLESS-2, in a settings file
+from before screens were kept with it ("origin" alone). When HEADLESS-2 is
+turned off the card shows on HEADLESS-1, kept whole at its edge; turned on
+again, the card is back at the rider's place. At scale 2 HEADLESS-2 is half as
+large: the card keeps the corner and distance from the edges it had there,
+whole on it, and at scale 1 again it is where it was. The settings file is
+never written: none of this is the rider's doing.
+
+  screens.py BUILD_DIR [layer x11]
+
+Headless sway 1.7 cannot turn an output off (it says "Failed to commit
+output"): there the rows say so and check the scale alone. Run as root (sway
+runs as an unprivileged user). Exit status 0 when every row passes; each
+failure is printed with what was seen, and its work folder kept."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desk as d  # noqa: E402
+from desk import outputs as o  # noqa: E402
+import tools  # noqa: E402
+from layer_card import MOST_RMSE, Feed, card_margin, crop, draw_reference, rmse  # noqa: E402
+
+TOOLS = ("sway", "swaymsg", "Xwayland", "grim", "xhost", "convert", "compare",
+         "/usr/lib/python3/dist-packages/websockets/__init__.py")
+
+# The rider's place: the card's bottom-left corner on HEADLESS-2.
+CORNER = (d.WIDTH + 300, 700)
+
+
+def start_hud(desk, session, work, home, card):
+    runtime = os.path.join(work, "hud-run")
+    os.makedirs(runtime, mode=0o700)
+    env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    env.pop("XDG_CONFIG_HOME", None)
+    if card == "x11":
+        env["BRISOLO_HUD_CARD"] = "x11"
+    else:
+        env.pop("BRISOLO_HUD_CARD", None)  # the HUD chooses
+    desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+
+
+class LayerCard:
+    """Where the card on the overlay layer is, by the outputs' own screenshots
+    against the toolkit's drawing."""
+
+    def __init__(self, comp, session, work):
+        self.comp, self.session, self.work = comp, session, work
+        self.size = draw_reference(session, work, 1, "000000", os.path.join(work, "probe.png"))
+        self.seen = None
+
+    def at(self, frame):
+        x, y, w, h = frame
+        name, area = (o.SECOND, o.outputs(self.comp).get(o.SECOND, (0, None))[1]) if x >= d.WIDTH \
+            else ("HEADLESS-1", o.FIRST_AREA)
+        if not area:
+            return False
+        scale = d.WIDTH / area[2]
+        shot = os.path.join(self.work, "%s.png" % name)
+        if not o.output_shot(self.comp, name, scale, shot):
+            return False
+        background = subprocess.run(["convert", shot, "-format", "%[hex:p{2,2}]", "info:"],
+                                    capture_output=True, text=True).stdout.strip()[:6]
+        reference = os.path.join(self.work, "reference-%g.png" % scale)
+        draw_reference(self.session, self.work, scale, background or "000000", reference)
+        local = (x - area[0], y - area[1], w, h)
+        self.seen = (rmse(reference, crop(shot, local, scale, os.path.join(self.work, "crop.png"))), shot)
+        return self.seen[0] <= MOST_RMSE
+
+    def where(self):
+        return "RMSE %.4f there (%s)" % self.seen if self.seen else "no screenshot"
+
+
+class X11Card:
+    """Where the X11 card is, by its window's frame (XWayland's root is sway's
+    logical layout)."""
+
+    def __init__(self, desk):
+        self.desk = desk
+        self.seen = None
+
+    @property
+    def size(self):
+        panel = self.desk.hud_panel()
+        return panel["frame"][2:] if panel else (0, 0)
+
+    def at(self, frame):
+        panel = self.desk.hud_panel()
+        self.seen = panel and panel["frame"]
+        return bool(panel) and tuple(panel["frame"]) == tuple(frame)
+
+    def where(self):
+        return "its window is at %s" % (self.seen,)
+
+
+def row(card_kind, session):
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-screens-%s-" % card_kind)
+    comp = d.Sway(work, 1)
+    feed = Feed(session.fact("port"))
+    desk = None
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        if not o.add_second(comp):
+            return ["no second output: %s" % o.outputs(comp)], work, notes
+        desk = d.Desk(comp, work, session)
+        home = os.path.join(work, "home")
+        written = {"origin": "{%d, %d}" % CORNER}
+        path = session.settings_file(os.path.join(home, ".config"))
+        os.makedirs(os.path.dirname(path))
+        with open(path, "w") as f:
+            json.dump(written, f)
+        start_hud(desk, session, work, home, card_kind)
+        feed.start()
+        m = card_margin(session)
+        card = LayerCard(comp, session, work) if card_kind == "layer" else X11Card(desk)
+
+        def placed(what, frame, seconds=10):
+            if not d.wait_for(lambda: card.at(frame), seconds, 0.2):
+                failures.append("%s: the card is not at %s; %s" % (what, frame, card.where()))
+                return False
+            return True
+
+        def untouched(what):
+            now = o.settings(session, home)
+            if now != written:
+                failures.append("%s: the settings file holds %s, not %s" % (what, now, written))
+
+        # Until the first update fits it the X11 card has its initial size.
+        if not d.wait_for(lambda: card.size[0] and card.at(o.frame_at(CORNER, card.size))
+                          and card.size != (430, 220), 15, 0.3):
+            failures.append("the card never showed at its place on %s; %s" % (o.SECOND, card.where()))
+            return failures, work, notes
+        size = tuple(card.size)
+        chosen = o.frame_at(CORNER, size)
+
+        if o.turn_second(comp, False):
+            off = time.monotonic()
+            if placed("%s turned off" % o.SECOND, o.kept_on(chosen, m, o.FIRST_AREA)):
+                notes.append("on HEADLESS-1 %.1f s after the output went" % (time.monotonic() - off))
+            untouched("%s turned off" % o.SECOND)
+            if not o.turn_second(comp, True):
+                failures.append("sway did not turn %s on again" % o.SECOND)
+            placed("%s on again" % o.SECOND, chosen)
+            untouched("%s on again" % o.SECOND)
+        else:
+            notes.append("sway %s cannot turn a headless output off (\u201cFailed to commit output\u201d)"
+                         % comp.swaymsg("-t", "get_version", "-r").split('"human_readable": "')[-1].split('"')[0])
+            # The output's place after the failed commit.
+            o.turn_second(comp, True)
+
+        # Scale 2: the same corner and distances on a screen half as large.
+        if not o.scale_second(comp, 2):
+            failures.append("sway did not scale %s to 2: %s" % (o.SECOND, o.outputs(comp)))
+        else:
+            half = (d.WIDTH, 0, d.WIDTH // 2, d.HEIGHT // 2)
+            placed("%s at scale 2" % o.SECOND, o.carried(chosen, m, o.SECOND_AREA, half))
+            untouched("%s at scale 2" % o.SECOND)
+            o.scale_second(comp, 1)
+            placed("%s at scale 1 again" % o.SECOND, chosen)
+            untouched("%s at scale 1 again" % o.SECOND)
+        return failures, work, notes
+    finally:
+        feed.stop.set()
+        if desk:
+            desk.close()
+        comp.stop()
+
+
+def main(argv):
+    d.end_cleanly_on_term()
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    session = d.Session(os.path.abspath(argv[0]))
+    missing = tools.missing(TOOLS)
+    if missing:
+        print("FAIL " + missing)
+        return 1
+    failed = False
+    for kind in argv[1:] or ["layer", "x11"]:
+        t0 = time.monotonic()
+        failures, work, notes = row(kind, session)
+        failed |= d.report_row("%s card under sway with two outputs" % kind, time.monotonic() - t0, failures,
+                               work, notes)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
