@@ -28,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desk as d  # noqa: E402
+from desk import outputs  # noqa: E402
 import tools  # noqa: E402
 
 import websockets  # noqa: E402
@@ -383,7 +384,8 @@ def row(kind, scale, session):
 def two_outputs(session):
     """sway with a second output at scale 1 right of the first (at 2): a drag
     that ends on the second moves the card there, drawn at 1; when that output
-    shrinks, the card is kept whole on it."""
+    shrinks, the card is kept whole on it, and the place the rider dragged it
+    to stays stored."""
     failures = []
     notes = []
     work = tempfile.mkdtemp(prefix="brisolo-layer-outputs-")
@@ -460,23 +462,21 @@ def two_outputs(session):
         if not d.wait_for(crisp, 15, 0.5):
             failures.append("started again, the card is not where it was on the second output (RMSE %.4f)" % best[0])
 
-        # The second output shrinks under the card: it is kept whole there.
+        # The second output shrinks under the card: it is kept whole there,
+        # at the same corner and distance from its edges, and the rider's
+        # place stays stored as it was.
         comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
-
         m = card_margin(session)
-
-        def kept():
-            o = stored_origin(session, home).get("origin", "")
-            try:
-                x, y = (int(v) for v in o.strip("{}").split(","))
-            except ValueError:
-                return False
-            frame = (x, y - h, w, h)
-            return (frame[0] + m >= d.WIDTH and frame[0] + w - m <= d.WIDTH + 800
-                    and frame[1] + m >= 0 and frame[1] + h - m <= 600)
-        if not d.wait_for(kept, 5):
-            failures.append("after the second output shrank to 800x600 the stored corner is %s: not whole on it"
-                            % stored_origin(session, home).get("origin"))
+        chosen = (ORIGIN[0] + 1100, ORIGIN[1] - h, w, h)
+        shrunk = outputs.carried(chosen, m, (d.WIDTH, 0, d.WIDTH, d.HEIGHT), (d.WIDTH, 0, 800, 600))
+        local = (shrunk[0] - d.WIDTH, shrunk[1], w, h)
+        best[0] = 1.0
+        if not d.wait_for(crisp, 10, 0.5):
+            failures.append("after the second output shrank to 800x600 the card is not whole on it at %s (RMSE %.4f)"
+                            % (shrunk, best[0]))
+        if stored_origin(session, home).get("origin") != want:
+            failures.append("after the second output shrank the stored corner is %s, not the rider's %s"
+                            % (stored_origin(session, home).get("origin"), want))
         return failures, work, notes
     finally:
         end_row(feed, desk, comp)
