@@ -491,8 +491,12 @@ void TestCard::riderPlaceOutlivesItsScreen()
     rig.card.setGeometry(chosen);
     QCOMPARE(rig.places, (QList<RiderPlace>{{{1500, 480}, PlaceScreen{kTv.id, kTv.area}}}));
 
-    // The TV goes: the card shows on the laptop at once, whole, and that is not stored.
+    // The TV goes: the card shows on the laptop at once, whole, and that is
+    // not stored; the menu's screens follow.
+    QSignalSpy choices(&rig.card, &Card::screenChoicesChanged);
     setScreens(rig, {kLaptop});
+    QCOMPARE(choices.count(), 1);
+    QCOMPARE(rig.card.screenChoices().size(), 1);
     QVERIFY(kLaptop.area.contains(rig.card.geometry().adjusted(kMargin, kMargin, -kMargin, -kMargin)));
     QCOMPARE(rig.surface->at, rig.card.geometry());
     setScreens(rig, back);

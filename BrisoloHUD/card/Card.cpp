@@ -317,13 +317,12 @@ void Card::riderMoved()
     if (!traits_.placesCard)
         return;
     pushed_ = false;
-    RiderPlace now{origin::bottomLeft(frame_), screenOf(frame_)};
-    // Shown where it was placed, or resized about that corner: the same
-    // place, on the same screen (whose area may have changed meanwhile).
-    if (chosen_ && chosen_->corner == now.corner && (!now.screen || !chosen_->screen
-                                                      || chosen_->screen->id == now.screen->id))
+    const QPoint corner = origin::bottomLeft(frame_);
+    // Shown where it was placed, or resized about that corner (every ride
+    // update): the same place, nothing to look up or store.
+    if (chosen_ && chosen_->corner == corner)
         return;
-    chosen_ = std::move(now);
+    chosen_ = RiderPlace{corner, screenOf(frame_)};
     if (onMoved_)
         onMoved_(*chosen_);
 }

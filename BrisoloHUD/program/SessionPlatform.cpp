@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "card/wayland/LayerCard.h"
+#include "card/wayland/OutputNames.h"
 #include "card/x11/HUDPanel.h"
 #include "card/x11/X11Desktop.h"
 #include "wayland/Connection.h"
@@ -41,13 +42,26 @@ bool triesLayer(const QString& qtPlatform, const QByteArray& wanted)
 
 namespace {
 
+// In a Wayland session, the compositor's names for the screens, where a
+// compositor with the overlay layer answers (the one the X11 card is asked
+// for there); elsewhere Qt's names stand.
+std::unique_ptr<ScreenNames> outputNames()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
+    if (!connection)
+        return {};
+    return std::make_unique<OutputNames>(std::move(connection.value()));
+}
+
 // The X11 window where Qt has an X server, else Qt's window with a desktop
 // that does nothing.
 std::unique_ptr<CardSurface> qtWindow(platform::Window window)
 {
     if (window == platform::Window::X11) {
         if (auto x11 = X11Desktop::connect())
-            return std::make_unique<HUDPanel>(std::move(x11), platform::traitsOf(window));
+            return std::make_unique<HUDPanel>(std::move(x11), platform::traitsOf(window), outputNames());
         window = platform::Window::Other;
     }
     return std::make_unique<HUDPanel>(std::make_unique<NullDesktop>(), platform::traitsOf(window));
