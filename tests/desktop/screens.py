@@ -19,6 +19,7 @@ failure is printed with what was seen, and its work folder kept."""
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -102,6 +103,59 @@ class X11Card:
         return "its window is at %s" % (self.seen,)
 
 
+def choose_screen(comp, desk, work, failures):
+    """Opens the card's menu with a right click, and chooses the first
+    screen in its "Screen" submenu: its fifth line of text (after the status
+    line, Background, Size and Show)."""
+    pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], 2 * d.WIDTH, d.HEIGHT)
+
+    def glide(to, steps=12):
+        at = pointer.at
+        for i in range(1, steps + 1):
+            pointer.move(at[0] + (to[0] - at[0]) * i // steps, at[1] + (to[1] - at[1]) * i // steps)
+            time.sleep(0.02)
+    for _ in range(3):
+        pointer.move(10, 10)
+        time.sleep(0.1)
+    panel = desk.hud_panel()
+    frame = panel["frame"] if panel else None
+    if not frame:
+        x, y = d.WIDTH + 300 + 150, 700 - 130  # the layer card's middle
+    else:
+        x, y = frame[0] + frame[2] // 2, frame[1] + frame[3] // 2
+    glide((x, y))
+    pointer.button(True, d.BTN_RIGHT)
+    pointer.button(False, d.BTN_RIGHT)
+    if not d.wait_for(lambda: o.menus(desk), 5):
+        failures.append("a right click on the card opened no menu")
+        return
+    shot = os.path.join(work, "menu.png")
+    lines = []
+
+    def read(menu_frame):
+        lines[:] = comp.screenshot(shot) and o.text_rows(shot, menu_frame) or []
+        return lines
+    top = o.menus(desk)[0]["frame"]
+    if not d.wait_for(lambda: len(read(top)) >= 10, 5, 0.2):
+        failures.append("the card's menu shows %d lines of text, not 10 or more (%s)" % (len(lines), shot))
+        return
+    # Over "Screen" in steps, as a hand moves (Qt takes a few motions before
+    # it counts a click as a choice), then right onto its submenu.
+    glide((top[0] + top[2] // 2, lines[4]), 16)
+    if not d.wait_for(lambda: len(o.menus(desk)) >= 2, 5):
+        failures.append("no \u201cScreen\u201d submenu opened (menu lines at %s, %s)" % (lines, shot))
+        return
+    sub = o.menus(desk)[-1]["frame"]
+    if not d.wait_for(lambda: len(read(sub)) == 2, 5, 0.2):
+        failures.append("the \u201cScreen\u201d submenu shows %d lines, not 2 (%s)" % (len(lines), shot))
+        return
+    glide((sub[0] + 20, lines[0] if sub[1] <= lines[0] else lines[0]), 8)
+    glide((sub[0] + sub[2] // 2, lines[0]), 8)
+    pointer.button(True)
+    pointer.button(False)
+    pointer.move(10, 10)
+
+
 def row(card_kind, session):
     failures, notes = [], []
     work = tempfile.mkdtemp(prefix="brisolo-screens-%s-" % card_kind)
@@ -169,6 +223,25 @@ def row(card_kind, session):
             o.scale_second(comp, 1)
             placed("%s at scale 1 again" % o.SECOND, chosen)
             untouched("%s at scale 1 again" % o.SECOND)
+
+        # The menu's "Screen" submenu: HEADLESS-1, the first item, puts the
+        # card there at the same place, stored, and a restart keeps it.
+        choose_screen(comp, desk, work, failures)
+        there = o.carried(chosen, m, o.SECOND_AREA, o.FIRST_AREA)
+        if placed("HEADLESS-1 chosen in the menu", there, 5):
+            now = o.settings(session, home) or {}
+            corner = "{%d, %d}" % (there[0], there[1] + there[3])
+            if now.get("origin") != corner or (now.get("originScreen") or {}).get("name") != "HEADLESS-1":
+                failures.append("HEADLESS-1 chosen in the menu: the settings file holds %s, not the origin %s "
+                                "on HEADLESS-1" % (now, corner))
+            notes.append("chosen in the menu: %s" % json.dumps(now, sort_keys=True))
+            desk.close()
+            desk = d.Desk(comp, work, session)
+            if card_kind == "x11":
+                card.desk = desk
+            shutil.rmtree(os.path.join(work, "hud-run"))
+            start_hud(desk, session, work, home, card_kind)
+            placed("started again", there, 15)
         return failures, work, notes
     finally:
         feed.stop.set()

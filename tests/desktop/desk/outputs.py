@@ -92,3 +92,32 @@ def settings(session, home):
             return json.load(f)
     except (OSError, ValueError):
         return None
+
+
+def text_rows(path, frame):
+    """The middle (y, global) of each line of text in a menu at `frame` on
+    the screenshot `path` (the whole layout at scale 1), top to bottom:
+    rows with ink right of the check column, taller than a separator."""
+    x, y, w, h = frame
+    left, width = x + 28, max(1, w - 40)
+    raw = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, h, left, y), "+repage",
+                          "-colorspace", "Gray", "-depth", "8", "gray:-"], capture_output=True).stdout
+    if len(raw) != width * h:
+        return []
+    rows = [raw[i * width:(i + 1) * width] for i in range(h)]
+    paper = max(max(r) for r in rows)
+    inked = [min(r) < paper - 60 for r in rows]
+    out, start = [], None
+    for i, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = i
+        elif not ink and start is not None:
+            if i - start >= 5:
+                out.append(y + (start + i) // 2)
+            start = None
+    return out
+
+
+def menus(desk):
+    """The program's menu windows on screen, the top-level one first."""
+    return sorted((w for w in desk.hud_windows() if w["kind"] == "menu"), key=lambda w: w["id"])
