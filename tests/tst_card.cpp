@@ -502,6 +502,8 @@ void TestCard::riderPlaceOutlivesItsScreen()
     setScreens(rig, back);
     QCOMPARE(rig.card.geometry(), expected);
     QCOMPARE(rig.surface->at, expected);
+    // A ride's update resizes it about its bottom-left corner: still nothing stored.
+    rig.card.setGeometry(keepBottomLeft(rig.card.geometry(), rig.card.geometry().size()));
     QCOMPARE(rig.reported.size(), 1);
 
     // The TV as it was, whatever came between: the rider's place again.

@@ -123,6 +123,13 @@ QRect Card::placed(const QRect& frame)
         return whole;
     }
     pushed_ = own->pushed;
+    // Whole there, it is the rider's place as that screen now has it (come
+    // back elsewhere, say): the same place, so a resize about its corner
+    // stores nothing.
+    if (!pushed_) {
+        chosen_->corner = origin::bottomLeft(own->frame);
+        chosen_->screen->area = own->area;
+    }
     return own->frame;
 }
 

@@ -66,7 +66,7 @@ std::optional<OnOwnScreen> onOwnScreen(const RiderPlace& chosen, const QSize& si
         return std::nullopt;
     const QRect asIs = carriedAsIs(origin::frameAt(chosen.corner, size), margin, chosen.screen->area, own->area);
     const QRect whole = screenfit::fit(asIs, margin, {own->area});
-    return OnOwnScreen{whole, whole != asIs};
+    return OnOwnScreen{whole, whole != asIs, own->area};
 }
 
 } // namespace place

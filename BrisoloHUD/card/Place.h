@@ -56,6 +56,8 @@ QRect carriedAsIs(const QRect& frame, int margin, const QRect& from, const QRect
 struct OnOwnScreen {
     QRect frame;
     bool pushed = false;
+    // The area its screen has now.
+    QRect area;
 };
 std::optional<OnOwnScreen> onOwnScreen(const RiderPlace& chosen, const QSize& size, int margin,
                                  const QList<Screen>& screens);
