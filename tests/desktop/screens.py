@@ -139,9 +139,11 @@ def choose_screen(comp, desk, work, failures):
     if not d.wait_for(lambda: len(read(top)) >= 10, 5, 0.2):
         failures.append("the card's menu shows %d lines of text, not 10 or more (%s)" % (len(lines), shot))
         return
-    # Over "Screen" in steps, as a hand moves (Qt takes a few motions before
-    # it counts a click as a choice), then right onto its submenu.
-    glide((top[0] + top[2] // 2, lines[4]), 16)
+    # Over "Screen" in steps of a few points, as a hand moves: Qt 6.8 takes
+    # the first motions over a menu opened from the layer card's press (which
+    # Qt never saw) as no pointer there yet.
+    to = (top[0] + top[2] // 2, lines[4])
+    glide(to, max(12, (abs(to[0] - pointer.at[0]) + abs(to[1] - pointer.at[1])) // 4))
     if not d.wait_for(lambda: len(o.menus(desk)) >= 2, 5):
         failures.append("no \u201cScreen\u201d submenu opened (menu lines at %s, %s)" % (lines, shot))
         return
