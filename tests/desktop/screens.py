@@ -147,11 +147,21 @@ def choose_screen(comp, desk, work, failures):
     if not d.wait_for(lambda: len(o.menus(desk)) >= 2, 5):
         failures.append("no \u201cScreen\u201d submenu opened (menu lines at %s, %s)" % (lines, shot))
         return
-    sub = o.menus(desk)[-1]["frame"]
-    if not d.wait_for(lambda: len(read(sub)) == 2, 5, 0.2):
-        failures.append("the \u201cScreen\u201d submenu shows %d lines, not 2 (%s)" % (len(lines), shot))
+    # The pointer crossed "Show" on its way: its submenu may be open for a
+    # moment before this one, so the submenu is looked up on every try.
+    sub = None
+
+    def screen_submenu():
+        nonlocal sub
+        sub = o.menus(desk)[-1]["frame"]
+        return len(read(sub)) == 2
+    if not d.wait_for(screen_submenu, 5, 0.2):
+        failures.append("the \u201cScreen\u201d submenu at %s shows %d lines, not 2 (at %s; menus %s; %s)"
+                        % (sub, len(lines), lines, [m["frame"] for m in o.menus(desk)], shot))
         return
-    glide((sub[0] + 20, lines[0] if sub[1] <= lines[0] else lines[0]), 8)
+    # Across to the submenu at the height of "Screen" (its first item is
+    # beside it), then onto that first item.
+    glide((sub[0] + 20, pointer.at[1]), 8)
     glide((sub[0] + sub[2] // 2, lines[0]), 8)
     pointer.button(True)
     pointer.button(False)
