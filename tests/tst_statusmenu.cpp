@@ -264,7 +264,7 @@ void TestStatusMenu::screenSubmenuWithTwoScreensOrMore()
     rig.window.screens = screens;
     const QList<MenuEntry> menu = rig.menu();
     const QStringList top = titles(menu);
-    // After the block submenu, the design's items otherwise as they were.
+    // After the block submenu; the other items as they were.
     QCOMPARE(top.indexOf(QStringLiteral("Screen")), items.isEmpty() ? -1 : 5);
     QCOMPARE(top.size(), items.isEmpty() ? 11 : 12);
     if (items.isEmpty())
