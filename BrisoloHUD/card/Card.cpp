@@ -135,7 +135,8 @@ QRect Card::placed(const QRect& frame)
 
 std::optional<PlaceScreen> Card::screenOf(const QRect& frame) const
 {
-    const Screen* s = place::under(frame, int(Panel::kMargin), surface_->screenList());
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* s = place::under(frame, int(Panel::kMargin), screens);
     if (!s || s->id.name.isEmpty())
         return std::nullopt;
     return PlaceScreen{s->id, s->area};
