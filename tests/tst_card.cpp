@@ -29,12 +29,16 @@ struct Rig {
     FakeSurface* surface;
     Card card;
     QList<QPoint> reported;
+    QList<RiderPlace> places;
 
     explicit Rig(CardSurface::Traits traits = {}, std::function<void(FakeSurface&)> setUp = {})
         : surface(new FakeSurface), card(model, prepared(surface, traits, setUp))
     {
         card.setGeometry(QRect(300, 300, 324, 180));
-        card.reportMoves([this](QPoint p) { reported << p; });
+        card.reportMoves([this](const RiderPlace& p) {
+            reported << p.corner;
+            places << p;
+        });
         card.setContextMenu(std::make_unique<QMenu>());
         card.contextMenu()->addAction(QStringLiteral("item"));
         card.show();
@@ -53,6 +57,26 @@ struct Rig {
 };
 
 constexpr int kMargin = int(Panel::kMargin);
+
+// Two screens side by side, as a rider's laptop and TV.
+const Screen kLaptop{{QStringLiteral("eDP-1"), QStringLiteral("Acme"), QStringLiteral("L1"), {}}, QRect(0, 0, 1000, 800)};
+const Screen kTv{{QStringLiteral("HDMI-1"), QStringLiteral("Acme"), QStringLiteral("TV55"), QStringLiteral("42")},
+                 QRect(1000, 0, 1000, 800)};
+
+Screen tvAt(const QRect& area)
+{
+    Screen s = kTv;
+    s.area = area;
+    return s;
+}
+
+void twoScreens(FakeSurface& s) { s.named = {kLaptop, kTv}; }
+
+void setScreens(Rig& rig, const QList<Screen>& screens)
+{
+    rig.surface->named = screens;
+    rig.events().screensChanged();
+}
 
 } // namespace
 
@@ -77,6 +101,13 @@ private slots:
     void lossIsToldOnceFromTheEventLoop();
     void newSurfaceKeepsPlaceLockAndShow_data();
     void newSurfaceKeepsPlaceLockAndShow();
+    void riderPlaceOutlivesItsScreen_data();
+    void riderPlaceOutlivesItsScreen();
+    void refitWhilePushedStoresNothing();
+    void placeFromTheSettings_data();
+    void placeFromTheSettings();
+    void screenChoiceKeepsTheRelativePlace_data();
+    void screenChoiceKeepsTheRelativePlace();
 };
 
 void TestCard::init()
@@ -170,21 +201,20 @@ void TestCard::keptWholeOnAScreen()
     QCOMPARE(rig.card.geometry(), expected);
     QCOMPARE(rig.surface->at, expected);
 
-    // A screen that shrinks under the card takes it along and the new place
-    // is stored, also while the card is hidden; left to a window manager, it
-    // stays.
+    // A screen that shrinks under the card takes it along, also while the
+    // card is hidden, but that is no place the rider chose: nothing is
+    // stored. Left to a window manager, it stays.
     rig.card.hide();
     rig.reported.clear();
     const QRect small(0, 0, 400, 300);
     rig.surface->areas = {small};
     rig.events().screensChanged();
     const QRect card = rig.card.geometry().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    QVERIFY(rig.reported.isEmpty());
     if (keeps) {
         QVERIFY(small.contains(card));
-        QCOMPARE(rig.reported, QList<QPoint>{QPoint(rig.card.geometry().left(), rig.card.geometry().bottom() + 1)});
     } else {
         QCOMPARE(rig.card.geometry(), expected);
-        QVERIFY(rig.reported.isEmpty());
     }
     rig.card.show();
     QCOMPARE(rig.surface->at, rig.card.geometry());
@@ -382,9 +412,10 @@ void TestCard::newSurfaceKeepsPlaceLockAndShow_data()
     // The release went to the old surface, or nowhere: the drag ends where the card is.
     QTest::newRow("in a drag") << true << false << true << wide << QRect(200, 300, 324, 180)
                                << QList<QPoint>{{200, 480}};
-    // The card lies 12 inside its frame: whole on a screen of 400 x 300.
+    // The card lies 12 inside its frame: whole on a screen of 400 x 300,
+    // where the new surface's screens push it, so nothing is stored.
     QTest::newRow("on a smaller screen") << true << false << false << QRect(0, 0, 400, 300)
-                                         << QRect(88, 132, 324, 180) << QList<QPoint>{{88, 312}};
+                                         << QRect(88, 132, 324, 180) << QList<QPoint>{};
 }
 
 void TestCard::newSurfaceKeepsPlaceLockAndShow()
@@ -424,6 +455,163 @@ void TestCard::newSurfaceKeepsPlaceLockAndShow()
     QCOMPARE(next->at, frame);
     rig.model.setLocked(!locked);
     QCOMPARE(next->through, !locked);
+}
+
+void TestCard::riderPlaceOutlivesItsScreen_data()
+{
+    QTest::addColumn<QList<Screen>>("back");
+    QTest::addColumn<QRect>("expected");
+    // Its card (12 inside the frame) pushed whole onto the laptop's right edge.
+    const QRect pushed(688, 300, 324, 180);
+    QTest::newRow("back where it was") << QList<Screen>{kLaptop, kTv} << QRect(1500, 300, 324, 180);
+    // The same distance from the TV's right and top edges.
+    QTest::newRow("back left of the laptop") << QList<Screen>{kLaptop, tvAt(QRect(-1000, 0, 1000, 800))}
+                                             << QRect(-500, 300, 324, 180);
+    // At scale 2 the TV is half as large: the same distances, then kept whole on it.
+    QTest::newRow("back at scale 2") << QList<Screen>{kLaptop, tvAt(QRect(1000, 0, 500, 400))}
+                                     << QRect(1000, 232, 324, 180);
+    Screen other = kTv;
+    other.id.model = QStringLiteral("TV65");
+    QTest::newRow("another TV on its connector") << QList<Screen>{kLaptop, other} << pushed;
+    Screen sameName = kLaptop;
+    sameName.id.name = kTv.id.name;
+    sameName.area = kTv.area;
+    sameName.id.maker.clear();
+    sameName.id.model.clear();
+    QTest::newRow("told only by its name") << QList<Screen>{kLaptop, sameName} << QRect(1500, 300, 324, 180);
+    QTest::newRow("never back") << QList<Screen>{kLaptop} << pushed;
+}
+
+void TestCard::riderPlaceOutlivesItsScreen()
+{
+    QFETCH(QList<Screen>, back);
+    QFETCH(QRect, expected);
+    Rig rig({.placesCard = true, .keepsOnScreens = true}, twoScreens);
+    const QRect chosen(1500, 300, 324, 180);
+    rig.card.setGeometry(chosen);
+    QCOMPARE(rig.places, (QList<RiderPlace>{{{1500, 480}, PlaceScreen{kTv.id, kTv.area}}}));
+
+    // The TV goes: the card shows on the laptop at once, whole, and that is
+    // not stored; the menu's screens follow.
+    QSignalSpy choices(&rig.card, &Card::screenChoicesChanged);
+    setScreens(rig, {kLaptop});
+    QCOMPARE(choices.count(), 1);
+    QCOMPARE(rig.card.screenChoices().size(), 1);
+    QVERIFY(kLaptop.area.contains(rig.card.geometry().adjusted(kMargin, kMargin, -kMargin, -kMargin)));
+    QCOMPARE(rig.surface->at, rig.card.geometry());
+    setScreens(rig, back);
+    QCOMPARE(rig.card.geometry(), expected);
+    QCOMPARE(rig.surface->at, expected);
+    // A ride's update resizes it about its bottom-left corner: still nothing stored.
+    rig.card.setGeometry(keepBottomLeft(rig.card.geometry(), rig.card.geometry().size()));
+    QCOMPARE(rig.reported.size(), 1);
+
+    // The TV as it was, whatever came between: the rider's place again.
+    setScreens(rig, {kLaptop, kTv});
+    QCOMPARE(rig.card.geometry(), chosen);
+    QCOMPARE(rig.reported.size(), 1);
+
+    // Pushed again, the rider drags it: that is stored as usual, with its
+    // screen, and the TV coming back leaves it there.
+    setScreens(rig, {kLaptop});
+    const QPoint grab = rig.card.geometry().center();
+    rig.events().pressed(Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 5; ++i)
+        rig.events().pointerMoved(grab + QPoint(-300, -100) * i / 5, true);
+    rig.events().released(Qt::LeftButton);
+    QCOMPARE(rig.places.size(), 2);
+    QCOMPARE(rig.places.last(), (RiderPlace{{388, 380}, PlaceScreen{kLaptop.id, kLaptop.area}}));
+    setScreens(rig, {kLaptop, kTv});
+    QCOMPARE(rig.card.geometry(), QRect(388, 200, 324, 180));
+    QCOMPARE(rig.places.size(), 2);
+}
+
+void TestCard::refitWhilePushedStoresNothing()
+{
+    Rig rig({.placesCard = true, .keepsOnScreens = true}, twoScreens);
+    rig.card.setGeometry(QRect(1500, 300, 324, 180));
+    setScreens(rig, {kLaptop});
+    const QRect pushed = rig.card.geometry();
+    // A smaller size from the menu: the card moves as a refit does, about
+    // its bottom-right corner, where it was pushed.
+    rig.card.setGeometry(keepBottomRight(pushed, QSize(300, 150)));
+    QCOMPARE(rig.card.geometry(), keepBottomRight(pushed, QSize(300, 150)));
+    QCOMPARE(rig.reported, QList<QPoint>{QPoint(1500, 480)});
+    // Back on the TV at the rider's corner, at its new size.
+    setScreens(rig, {kLaptop, kTv});
+    QCOMPARE(rig.card.geometry(), QRect(1500, 330, 300, 150));
+    QCOMPARE(rig.reported, QList<QPoint>{QPoint(1500, 480)});
+}
+
+void TestCard::placeFromTheSettings_data()
+{
+    QTest::addColumn<std::optional<PlaceScreen>>("screen");
+    QTest::addColumn<QList<Screen>>("atStart");
+    QTest::addColumn<QRect>("meanwhile");
+    QTest::addColumn<QRect>("startsAt");
+    const QRect onTv(1500, 300, 324, 180);
+    const QRect byDefault(550, 580, 324, 180);
+    // "origin" alone: its screen is the one it is on at start.
+    QTest::newRow("a file from before") << std::optional<PlaceScreen>() << QList<Screen>{kLaptop, kTv} << onTv
+                                        << onTv;
+    QTest::newRow("with its screen") << std::optional(PlaceScreen{kTv.id, kTv.area}) << QList<Screen>{kLaptop, kTv}
+                                     << onTv << onTv;
+    // Its screen away at start: the default place, until the TV comes.
+    QTest::newRow("its screen away") << std::optional(PlaceScreen{kTv.id, kTv.area}) << QList<Screen>{kLaptop}
+                                     << byDefault << byDefault;
+}
+
+void TestCard::placeFromTheSettings()
+{
+    QFETCH(std::optional<PlaceScreen>, screen);
+    QFETCH(QList<Screen>, atStart);
+    QFETCH(QRect, meanwhile);
+    QFETCH(QRect, startsAt);
+    Rig rig({.placesCard = true, .keepsOnScreens = true}, [&](FakeSurface& s) { s.named = atStart; });
+    rig.reported.clear();
+    rig.card.placeAt({{1500, 480}, screen}, meanwhile);
+    QCOMPARE(rig.card.geometry(), startsAt);
+
+    setScreens(rig, {kLaptop});
+    setScreens(rig, {kLaptop, kTv});
+    QCOMPARE(rig.card.geometry(), QRect(1500, 300, 324, 180));
+    QVERIFY(rig.reported.isEmpty());
+}
+
+void TestCard::screenChoiceKeepsTheRelativePlace_data()
+{
+    QTest::addColumn<QRect>("on");
+    QTest::addColumn<Screen>("tv");
+    QTest::addColumn<QRect>("expected");
+    // Its card 312 from the left and top.
+    QTest::newRow("top left") << QRect(300, 300, 324, 180) << kTv << QRect(1300, 300, 324, 180);
+    // Its card at the bottom-right corner, onto a smaller TV: the same there.
+    QTest::newRow("bottom right, smaller screen") << QRect(688, 620, 324, 180) << tvAt(QRect(1000, 0, 500, 400))
+                                                  << QRect(1188, 220, 324, 180);
+}
+
+void TestCard::screenChoiceKeepsTheRelativePlace()
+{
+    QFETCH(QRect, on);
+    QFETCH(Screen, tv);
+    QFETCH(QRect, expected);
+    Rig rig({.placesCard = true, .keepsOnScreens = true}, [&](FakeSurface& s) { s.named = {kLaptop, tv}; });
+    rig.card.setGeometry(on);
+    QCOMPARE(rig.card.screenChoices(), (QList<ScreenChoice>{{kLaptop.id, kLaptop.area.size(), true},
+                                                            {tv.id, tv.area.size(), false}}));
+    QSignalSpy changed(&rig.card, &Card::screenChoicesChanged);
+    rig.places.clear();
+    rig.card.moveToScreen(tv.id);
+    QCOMPARE(rig.card.geometry(), expected);
+    QCOMPARE(rig.surface->at, expected);
+    QCOMPARE(rig.places, (QList<RiderPlace>{{origin::bottomLeft(expected), PlaceScreen{tv.id, tv.area}}}));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(rig.card.screenChoices().at(1).current);
+
+    // A screen that is not there: nothing moves.
+    rig.card.moveToScreen(ScreenId{QStringLiteral("DP-3"), {}, {}, {}});
+    QCOMPARE(rig.card.geometry(), expected);
+    QCOMPARE(rig.places.size(), 1);
 }
 
 QTEST_MAIN(TestCard)

@@ -47,7 +47,7 @@ struct Rig {
           panel(*panelOwned)
     {
         card.setGeometry(QRect(500, 300, 324, 180));
-        card.reportMoves([this](QPoint p) { reported << p; });
+        card.reportMoves([this](const RiderPlace& p) { reported << p.corner; });
         card.setContextMenu(std::make_unique<QMenu>());
         card.contextMenu()->addAction(QStringLiteral("item"));
         card.show();

@@ -24,6 +24,8 @@ private slots:
     void readsStoredSettings();
     void storedOriginIsACorner_data();
     void storedOriginIsACorner();
+    void originScreenIsItsOwnKey_data();
+    void originScreenIsItsOwnKey();
     void hiddenBlocksWrittenBack_data();
     void hiddenBlocksWrittenBack();
     void settersHoldToTheLimits_data();
@@ -115,6 +117,47 @@ void TestModel::storedOriginIsACorner()
     QFETCH(QByteArray, json);
     QFETCH(std::optional<QPoint>, corner);
     QCOMPARE(SettingsStore::fromJson(json).get(setting::origin), corner);
+}
+
+void TestModel::originScreenIsItsOwnKey_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<std::optional<PlaceScreen>>("screen");
+    const PlaceScreen dp{{QStringLiteral("DP-1"), QStringLiteral("Dell"), QStringLiteral("U2720"), QStringLiteral("7F3")},
+                         QRect(1920, 0, 2560, 1400)};
+    QTest::newRow("a file from before: origin alone") << QByteArray(R"({"origin":"{1030, 700}"})")
+                                                      << std::optional<PlaceScreen>();
+    QTest::newRow("all of it")
+        << QByteArray(R"({"originScreen":{"name":"DP-1","maker":"Dell","model":"U2720","serial":"7F3",)"
+                      R"("area":"{1920, 0, 2560, 1400}"}})")
+        << std::optional(dp);
+    QTest::newRow("a name and an area")
+        << QByteArray(R"({"originScreen":{"name":"HEADLESS-2","area":"{-1280, -20, 1280, 800}"}})")
+        << std::optional(PlaceScreen{{QStringLiteral("HEADLESS-2"), {}, {}, {}}, QRect(-1280, -20, 1280, 800)});
+    QTest::newRow("no name") << QByteArray(R"({"originScreen":{"area":"{0, 0, 1280, 800}"}})")
+                             << std::optional<PlaceScreen>();
+    QTest::newRow("no area") << QByteArray(R"({"originScreen":{"name":"DP-1"}})") << std::optional<PlaceScreen>();
+    QTest::newRow("an empty area") << QByteArray(R"({"originScreen":{"name":"DP-1","area":"{0, 0, 0, 800}"}})")
+                                   << std::optional<PlaceScreen>();
+    QTest::newRow("text") << QByteArray(R"({"originScreen":"DP-1"})") << std::optional<PlaceScreen>();
+}
+
+void TestModel::originScreenIsItsOwnKey()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(std::optional<PlaceScreen>, screen);
+    const SettingsStore read = SettingsStore::fromJson(json);
+    QCOMPARE(read.get(setting::originScreen), screen);
+    if (!screen)
+        return;
+    // Written and read back the same; the corner stays in "origin".
+    testenv::ConfigHome home;
+    SettingsStore store;
+    QVERIFY(store.set(setting::originScreen, screen));
+    QVERIFY(store.set(setting::origin, QPoint(2000, 700)));
+    SettingsStore again;
+    QCOMPARE(again.get(setting::originScreen), screen);
+    QCOMPARE(again.get(setting::origin), std::optional(QPoint(2000, 700)));
 }
 
 void TestModel::hiddenBlocksWrittenBack_data()

@@ -76,6 +76,8 @@ private slots:
     void keyItemAsks();
     void statusLineFollowsLive();
     void menuRetitlesAsItOpensAndRunsItsItems();
+    void screenSubmenuWithTwoScreensOrMore_data();
+    void screenSubmenuWithTwoScreensOrMore();
 };
 
 void TestStatusMenu::itemsInOrder()
@@ -236,6 +238,42 @@ void TestStatusMenu::menuRetitlesAsItOpensAndRunsItsItems()
     QCOMPARE(solid->text(), QStringLiteral("Solid"));
     solid->trigger();
     QCOMPARE(rig.model.opacity(), 0.95);
+}
+
+void TestStatusMenu::screenSubmenuWithTwoScreensOrMore_data()
+{
+    QTest::addColumn<QList<ScreenChoice>>("screens");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("marks");
+    const ScreenChoice laptop{{QStringLiteral("eDP-1"), QStringLiteral("Acme"), QStringLiteral("L1"), {}},
+                              QSize(1280, 800), false};
+    const ScreenChoice headless{{QStringLiteral("HEADLESS-2"), {}, {}, {}}, QSize(960, 540), true};
+    QTest::newRow("one screen") << QList<ScreenChoice>{headless} << QStringList() << QString();
+    QTest::newRow("two") << QList<ScreenChoice>{laptop, headless}
+                         << QStringList{QString::fromUtf8("eDP-1, L1 (1280\u00d7800)"),
+                                        QString::fromUtf8("HEADLESS-2 (960\u00d7540)")}
+                         << QStringLiteral("-x");
+}
+
+void TestStatusMenu::screenSubmenuWithTwoScreensOrMore()
+{
+    QFETCH(QList<ScreenChoice>, screens);
+    QFETCH(QStringList, items);
+    QFETCH(QString, marks);
+    Rig rig;
+    rig.window.screens = screens;
+    const QList<MenuEntry> menu = rig.menu();
+    const QStringList top = titles(menu);
+    // After the block submenu; the other items as they were.
+    QCOMPARE(top.indexOf(QStringLiteral("Screen")), items.isEmpty() ? -1 : 5);
+    QCOMPARE(top.size(), items.isEmpty() ? 11 : 12);
+    if (items.isEmpty())
+        return;
+    const QList<MenuEntry>& sub = menu[5].submenu;
+    QCOMPARE(titles(sub), items);
+    QCOMPARE(::marks(sub), marks);
+    sub[0].run();
+    QCOMPARE(rig.window.movedTo, QStringList{QStringLiteral("eDP-1")});
 }
 
 QTEST_MAIN(TestStatusMenu)

@@ -47,7 +47,7 @@ struct Rig {
     {
         model.setLocked(locked);
         card.setGeometry(QRect(300, 300, 324, 180));
-        card.reportMoves([this](QPoint p) { reported << p; });
+        card.reportMoves([this](const RiderPlace& p) { reported << p.corner; });
         card.show();
     }
 

@@ -201,5 +201,18 @@ sway, i3&#xa0;: bindsym $mod+h exec brisolo-hud --toggle</translation>
         <source>Show or hide with a key…</source>
         <translation>Afficher ou masquer avec une touche…</translation>
     </message>
+    <message>
+        <source>%1 (%2×%3)</source>
+        <translation>%1 (%2×%3)</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3×%4)</source>
+        <translation>%1, %2 (%3×%4)</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <extracomment>the submenu of the screens the card can be put on</extracomment>
+        <translation>Écran</translation>
+    </message>
 </context>
 </TS>

@@ -73,11 +73,25 @@ void App::placePanel()
 {
     const CardSurface::Screens screens = panel_->screens();
     const QSize size = panel_->geometry().size();
-    if (const auto corner = origin::place(store_.get(setting::origin), size, screens.whole, screens.available))
+    const std::optional<QPoint> stored = store_.get(setting::origin);
+    const auto corner = origin::place(stored, size, screens.whole, screens.available);
+    // A stored place off every screen still has the card start at the
+    // default one, and come back to it when its screen does.
+    if (stored && corner)
+        panel_->placeAt({*stored, store_.get(setting::originScreen)}, origin::frameAt(*corner, size));
+    else if (corner)
         panel_->setGeometry(origin::frameAt(*corner, size));
 
     // Registered after placing, so placing writes nothing.
-    panel_->reportMoves([this](QPoint corner) { logIfFailed(store_.set(setting::origin, corner)); });
+    panel_->reportMoves([this](const RiderPlace& place) {
+        logIfFailed(store_.set(setting::originScreen, place.screen));
+        logIfFailed(store_.set(setting::origin, place.corner));
+    });
+    // The "Screen" submenu follows the screens.
+    connect(panel_.get(), &Card::screenChoicesChanged, this, [this] {
+        if (trayIcon_)
+            rebuildMenu();
+    });
 }
 
 void App::rebuildMenu()

@@ -43,6 +43,14 @@ void Commands::setOpacity(double opacity)
     change(setting::opacity, &Model::setOpacity, &Model::opacity, opacity, Fit::Keep);
 }
 
+QList<ScreenChoice> Commands::screens() const { return window_.screenChoices(); }
+
+void Commands::putOnScreen(const ScreenId& id)
+{
+    window_.moveToScreen(id);
+    rebuildMenu_();
+}
+
 void Commands::hideNow() { intake_.hideNow(); }
 
 void Commands::showNow()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/Blocks.h"
+#include "state/HudWindow.h"
 
 #include <QObject>
 
@@ -25,6 +26,11 @@ public:
     Commands(Model& model, SettingsStore& store, Intake& intake, HudWindow& window,
              std::function<void()> rebuildMenu, QObject* parent = nullptr);
 
+    // The screens the card can be put on, the one it is on marked.
+    QList<ScreenChoice> screens() const;
+    // Puts the card on screen `id` at the same relative place, as the
+    // rider's own (stored as a drag would be).
+    void putOnScreen(const ScreenId& id);
     // Hides a shown block or shows a hidden one.
     void toggleBlock(Block b);
     // The scale and the opacity are held to their settings' limits.

@@ -88,7 +88,32 @@ QList<MenuEntry> blocks(const Model& m, Commands& commands)
     return out;
 }
 
+QList<MenuEntry> screens(const QList<ScreenChoice>& choices, Commands& commands)
+{
+    QList<MenuEntry> out;
+    for (const ScreenChoice& s : choices) {
+        MenuEntry e = item(screenTitle(s), [&commands, id = s.id] { commands.putOnScreen(id); });
+        e.checkable = true;
+        e.checked = s.current;
+        out << e;
+    }
+    return out;
+}
+
 } // namespace
+
+QString screenTitle(const ScreenChoice& screen)
+{
+    if (screen.id.model.isEmpty())
+        return QCoreApplication::translate("StatusMenu", "%1 (%2\u00d7%3)")
+            .arg(screen.id.name)
+            .arg(screen.size.width())
+            .arg(screen.size.height());
+    return QCoreApplication::translate("StatusMenu", "%1, %2 (%3\u00d7%4)")
+        .arg(screen.id.name, screen.id.model)
+        .arg(screen.size.width())
+        .arg(screen.size.height());
+}
 
 QString statusLine(bool live)
 {
@@ -106,7 +131,7 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
     lock.checkable = true;
     lock.checked = m.locked();
 
-    return {
+    QList<MenuEntry> entries{
         item(statusLine(m.live())),
         separator(),
         submenu(QCoreApplication::translate("StatusMenu", "Background"),
@@ -115,6 +140,12 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
                 choices(kSizes, commands, &Commands::setScale, m.scale())),
         //: the submenu of the card's blocks, each checked while it is shown
         submenu(QCoreApplication::translate("StatusMenu", "Show"), blocks(m, commands)),
+    };
+    // With one screen there is nothing to choose.
+    if (const QList<ScreenChoice> on = commands.screens(); on.size() >= 2)
+        //: the submenu of the screens the card can be put on
+        entries << submenu(QCoreApplication::translate("StatusMenu", "Screen"), screens(on, commands));
+    return entries + QList<MenuEntry>{
         item(QCoreApplication::translate("StatusMenu", "Hide until the next ride"),
              [&commands] { commands.hideNow(); }),
         item(QCoreApplication::translate("StatusMenu", "Show it now (to place it)"),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MenuEntry.h"
+#include "state/HudWindow.h"
 
 #include <memory>
 
@@ -22,6 +23,10 @@ QString statusLine(bool live);
 // A choice carries the check mark when the current value lies strictly
 // within this of it.
 inline constexpr double kMatchTolerance = 0.01;
+
+// A screen's item: its connector name, its model where the platform tells
+// it, and its size.
+QString screenTitle(const ScreenChoice& screen);
 
 QList<MenuEntry> build(const Model& m, Commands& commands);
 

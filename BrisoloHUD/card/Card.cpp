@@ -58,13 +58,9 @@ void Card::modelChanged()
 void Card::show()
 {
     shown_ = true;
-    const QRect fitted = onScreen(frame_);
-    const bool moved = fitted != frame_;
-    frame_ = fitted;
+    frame_ = placed(frame_);
     surface_->place(frame_, CardSurface::Placing::Show);
     qCDebug(traceCard, "shown at %s", text(frame_).constData());
-    if (moved)
-        reportMove();
 }
 
 void Card::hide()
@@ -88,8 +84,10 @@ void Card::setGeometry(const QRect& r)
         qCDebug(traceCard, "placed at %s", text(frame_).constData());
     if (shown_)
         surface_->place(frame_, moving());
-    if (!drag_.dragging())
-        reportMove();
+    // Resized where the screens pushed it, it stays the push: the rider's
+    // place is still where it was.
+    if (!drag_.dragging() && !pushed_)
+        riderMoved();
 }
 
 QSize Card::sizeHint() const
@@ -103,10 +101,99 @@ void Card::setContextMenu(std::unique_ptr<QMenu> menu)
     handOver(menu_, std::move(menu));
 }
 
-void Card::reportMoves(std::function<void(QPoint)> onMoved)
+void Card::reportMoves(std::function<void(const RiderPlace&)> onMoved)
 {
-    lastCorner_ = origin::bottomLeft(frame_);
+    if (!chosen_)
+        chosen_ = RiderPlace{origin::bottomLeft(frame_), screenOf(frame_)};
     onMoved_ = std::move(onMoved);
+    noteScreenChoices();
+}
+
+void Card::placeAt(const RiderPlace& chosen, const QRect& meanwhile)
+{
+    chosen_ = chosen;
+    frame_ = meanwhile;
+    // Kept from before screens were kept with it: the screen it is on, when
+    // it is on one.
+    const bool there = origin::bottomLeft(meanwhile) == chosen.corner;
+    if (!chosen_->screen && there && traits_.placesCard)
+        chosen_->screen = screenOf(frame_);
+    pushed_ = !there;
+    frame_ = placed(frame_);
+    if (shown_)
+        surface_->place(frame_, moving());
+    noteScreenChoices();
+}
+
+QRect Card::placed(const QRect& frame)
+{
+    if (!traits_.placesCard || !chosen_ || drag_.dragging())
+        return onScreen(frame);
+    const auto own = place::onOwnScreen(*chosen_, frame.size(), int(Panel::kMargin), surface_->screenList());
+    if (!own) {
+        // Its screen is away: kept whole where it is, on a remaining one.
+        const QRect whole = onScreen(frame);
+        pushed_ = pushed_ || whole != frame || chosen_->screen.has_value();
+        return whole;
+    }
+    pushed_ = own->pushed;
+    // Whole there, it is the rider's place as that screen now has it (come
+    // back elsewhere, say): the same place, so a resize about its corner
+    // stores nothing.
+    if (!pushed_) {
+        chosen_->corner = origin::bottomLeft(own->frame);
+        chosen_->screen->area = own->area;
+    }
+    return own->frame;
+}
+
+std::optional<PlaceScreen> Card::screenOf(const QRect& frame) const
+{
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* s = place::under(frame, int(Panel::kMargin), screens);
+    if (!s || s->id.name.isEmpty())
+        return std::nullopt;
+    return PlaceScreen{s->id, s->area};
+}
+
+QList<ScreenChoice> Card::screenChoices() const
+{
+    if (!traits_.placesCard)
+        return {};
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* current = place::under(frame_, int(Panel::kMargin), screens);
+    QList<ScreenChoice> out;
+    for (const Screen& s : screens) {
+        if (s.id.name.isEmpty())
+            return {}; // a screen the rider could not tell from the others
+        out << ScreenChoice{s.id, s.area.size(), &s == current};
+    }
+    return out;
+}
+
+void Card::moveToScreen(const ScreenId& id)
+{
+    const QList<Screen> screens = surface_->screenList();
+    const Screen* to = place::find(id, screens);
+    if (!to || !traits_.placesCard)
+        return;
+    endDrag();
+    const Screen* from = place::under(frame_, int(Panel::kMargin), screens);
+    frame_ = from ? place::carried(frame_, int(Panel::kMargin), from->area, to->area)
+                  : screenfit::fit(frame_, int(Panel::kMargin), {to->area});
+    if (shown_)
+        surface_->place(frame_, CardSurface::Placing::Move);
+    riderMoved();
+    noteScreenChoices();
+}
+
+void Card::noteScreenChoices()
+{
+    QList<ScreenChoice> now = screenChoices();
+    if (now == choices_)
+        return;
+    choices_ = std::move(now);
+    emit screenChoicesChanged();
 }
 
 void Card::paint(QPainter& p, const QRectF& clip)
@@ -155,14 +242,13 @@ void Card::pointerLeft()
 
 void Card::screensChanged()
 {
-    const QRect fitted = onScreen(frame_);
-    const bool moved = fitted != frame_;
-    frame_ = fitted;
+    // Forced by the screens, so never the rider's place: back there when
+    // its screen is, kept whole on another while it is not.
+    frame_ = placed(frame_);
     // Also where it stays put: its screen may be gone from under it.
     if (shown_)
         surface_->place(frame_, moving());
-    if (moved)
-        reportMove();
+    noteScreenChoices();
 }
 
 void Card::opaqueChanged()
@@ -193,14 +279,17 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
     qCDebug(traceCard, "surface replaced");
     take(std::move(surface));
     surface_->passPointerThrough(locked_);
-    if (dragged && traits_.placesCard)
-        frame_ = snapped(frame_);
-    frame_ = onScreen(frame_);
+    if (dragged && traits_.placesCard) {
+        frame_ = onScreen(snapped(frame_));
+        riderMoved();
+    } else {
+        frame_ = placed(frame_);
+    }
     if (shown_) {
         surface_->place(frame_, CardSurface::Placing::Show);
         surface_->redraw({});
     }
-    reportMove();
+    noteScreenChoices();
 }
 
 void Card::openMenu(QPoint pointer)
@@ -223,7 +312,8 @@ void Card::endDrag()
     qCDebug(traceCard, "dragged to %s", text(frame_).constData());
     if (shown_)
         surface_->place(frame_, CardSurface::Placing::Move);
-    reportMove();
+    riderMoved();
+    noteScreenChoices();
 }
 
 void Card::followLock()
@@ -239,15 +329,19 @@ void Card::followLock()
     surface_->passPointerThrough(locked_);
 }
 
-void Card::reportMove()
+void Card::riderMoved()
 {
-    if (!onMoved_ || !traits_.placesCard)
+    if (!traits_.placesCard)
         return;
+    pushed_ = false;
     const QPoint corner = origin::bottomLeft(frame_);
-    if (corner == lastCorner_)
-        return; // shown where it was placed, or resized about that corner
-    lastCorner_ = corner;
-    onMoved_(corner);
+    // Shown where it was placed, or resized about that corner (every ride
+    // update): the same place, nothing to look up or store.
+    if (chosen_ && chosen_->corner == corner)
+        return;
+    chosen_ = RiderPlace{corner, screenOf(frame_)};
+    if (onMoved_)
+        onMoved_(*chosen_);
 }
 
 CardSurface::Placing Card::moving() const

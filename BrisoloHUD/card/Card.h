@@ -10,6 +10,7 @@
 
 #include "card/CardSurface.h"
 #include "card/Drag.h"
+#include "card/Place.h"
 #include "state/HudWindow.h"
 #include "views/Panel.h"
 
@@ -46,11 +47,20 @@ public:
     void setContextMenu(std::unique_ptr<QMenu> menu);
     QMenu* contextMenu() const { return menu_.get(); }
 
-    // From now on every move calls onMoved with the frame's new bottom-left
-    // corner, when it differs from the last one reported or placed; a drag
-    // calls it once, when it ends. Never where the card's position means
-    // nothing, so nothing stores a place it never had.
-    void reportMoves(std::function<void(QPoint)> onMoved);
+    // From now on every move the rider makes calls onMoved with the new
+    // place (the frame's bottom-left corner and its screen), when it differs
+    // from the last one reported or placed: a drag once, when it ends; a
+    // screen chosen; a resize while the card is at the rider's place. Never
+    // a move the screens forced (one went away, shrank or changed scale),
+    // nor where the card's position means nothing, so nothing stores a
+    // place the rider never chose.
+    void reportMoves(std::function<void(const RiderPlace&)> onMoved);
+    // The rider's place to keep from the start: on its screen where that is
+    // there, else at `meanwhile` until it comes.
+    void placeAt(const RiderPlace& chosen, const QRect& meanwhile);
+
+    QList<ScreenChoice> screenChoices() const override;
+    void moveToScreen(const ScreenId& id) override;
 
     // The screens as the surface's desktop has them, for the card's first place.
     CardSurface::Screens screens() const { return surface_->screens(); }
@@ -65,6 +75,9 @@ signals:
     // surface, from the event loop, never from within the surface's own
     // call, so that a handler may replace it.
     void surfaceLost(const QString& why);
+    // What screenChoices() gives changed: a screen came or went, or the card
+    // is on another.
+    void screenChoicesChanged();
 
 private:
     void paint(QPainter& p, const QRectF& clip) override;
@@ -81,7 +94,14 @@ private:
     void endDrag();
     // The surface's input follows the model's lock.
     void followLock();
-    void reportMove();
+    // The card is where the rider put it: kept as the rider's place.
+    void riderMoved();
+    // Where the card goes now that the screens are as they are: the rider's
+    // place on its own screen, else kept whole where it is.
+    QRect placed(const QRect& frame);
+    // The screen the frame is on now, to keep with a place.
+    std::optional<PlaceScreen> screenOf(const QRect& frame) const;
+    void noteScreenChoices();
     CardSurface::Placing moving() const;
     // `frame` moved so the card is whole on a screen, where that is the card's task.
     QRect onScreen(const QRect& frame) const;
@@ -105,8 +125,12 @@ private:
     std::unique_ptr<ui::RenderCache> cache_;
     mutable std::optional<PanelLayout> layout_;
     std::unique_ptr<QMenu> menu_;
-    std::function<void(QPoint)> onMoved_;
-    QPoint lastCorner_;
+    std::function<void(const RiderPlace&)> onMoved_;
+    // What the rider chose (or the card started at), and whether the
+    // screens keep the card elsewhere now.
+    std::optional<RiderPlace> chosen_;
+    bool pushed_ = false;
+    QList<ScreenChoice> choices_;
     QRect frame_;
     bool shown_ = false;
     bool locked_ = false;

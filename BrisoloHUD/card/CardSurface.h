@@ -4,6 +4,8 @@
 // what the card does about it is Card's alone.
 #pragma once
 
+#include "card/Place.h"
+
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
@@ -66,6 +68,14 @@ public:
     virtual QSize initialSize(QSize laidOut) const { return laidOut; }
     // The areas the card must stay whole within, one a screen.
     virtual QList<QRect> screenAreas() const = 0;
+    // The same areas with what names each screen, where the desktop does.
+    virtual QList<Screen> screenList() const
+    {
+        QList<Screen> out;
+        for (const QRect& area : screenAreas())
+            out << Screen{{}, area};
+        return out;
+    }
     // The screens as the surface's desktop has them, for the card's first
     // place: each one whole, and what the main one leaves free of panels
     // and docks (where a card with no place of its own goes).

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Trace.h"
 #include "card/wayland/LayerCard.h"
+#include "card/wayland/OutputNames.h"
 #include "card/x11/HUDPanel.h"
 #include "card/x11/X11Desktop.h"
 #include "wayland/Connection.h"
@@ -43,6 +44,23 @@ bool triesLayer(const QString& qtPlatform, const QByteArray& wanted)
 SurfaceChoice::SurfaceChoice() = default;
 SurfaceChoice::SurfaceChoice(SurfaceChoice&&) noexcept = default;
 SurfaceChoice::~SurfaceChoice() = default;
+
+namespace {
+
+// In a Wayland session, the compositor's names for the screens, where a
+// compositor with the overlay layer answers (the one the X11 card is asked
+// for there); elsewhere Qt's names stand.
+std::unique_ptr<ScreenNames> outputNames()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
+    if (!connection)
+        return {};
+    return std::make_unique<OutputNames>(std::move(connection.value()));
+}
+
+} // namespace
 
 const char* surfaceName(SurfaceChoice::Kind kind)
 {
@@ -116,7 +134,7 @@ std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
                                   "answers at WAYLAND_DISPLAY (%1); the HUD is an X11 window")
                        .arg(c.layerFailure));
     if (c.kind == SurfaceChoice::Kind::X11)
-        return std::make_unique<HUDPanel>(std::move(c.x11), platform::traitsOf(c.window));
+        return std::make_unique<HUDPanel>(std::move(c.x11), platform::traitsOf(c.window), outputNames());
     return std::make_unique<HUDPanel>(std::make_unique<NullDesktop>(), platform::traitsOf(c.window));
 }
 

@@ -4,11 +4,24 @@
 #pragma once
 
 #include "state/Corner.h"
+#include "state/ScreenId.h"
+
+#include <QList>
 
 #include <QRect>
 #include <QSize>
 
 namespace brisolo {
+
+// A screen the window can be put on, for the menu.
+struct ScreenChoice {
+    ScreenId id;
+    QSize size;
+    // The window is on it now.
+    bool current = false;
+
+    bool operator==(const ScreenChoice&) const = default;
+};
 
 class HudWindow {
 public:
@@ -21,6 +34,12 @@ public:
     virtual void setGeometry(const QRect& r) = 0;
     // The size the Panel needs now, in whole points.
     virtual QSize sizeHint() const = 0;
+    // The screens it can be put on, where the desktop names them; none
+    // where it names none or the window cannot be placed.
+    virtual QList<ScreenChoice> screenChoices() const { return {}; }
+    // Puts it on screen `id` at the same corner and distance from the edges
+    // as on the screen it is on, as the rider's own place.
+    virtual void moveToScreen(const ScreenId&) {}
 };
 
 // Resized frames. The HUD stays put at a bottom corner while it grows or

@@ -3,6 +3,8 @@
 #include "state/OriginText.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +76,55 @@ std::optional<std::optional<QPoint>> readCorner(const QJsonValue& v)
 QJsonValue writeCorner(const std::optional<QPoint>& v, const QJsonValue&)
 {
     return v ? QJsonValue(origin::format(*v)) : QJsonValue();
+}
+
+namespace {
+
+QString formatArea(const QRect& r)
+{
+    return QStringLiteral("{%1, %2, %3, %4}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+std::optional<QRect> parseArea(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*\{\s*(-?[0-9]{1,7})\s*,\s*(-?[0-9]{1,7})\s*,\s*([0-9]{1,7})\s*,\s*([0-9]{1,7})\s*\}\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QRect r(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    return r.isEmpty() ? std::nullopt : std::optional(r);
+}
+
+} // namespace
+
+std::optional<std::optional<PlaceScreen>> readPlaceScreen(const QJsonValue& v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    const auto text = [&](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    PlaceScreen s{{text("name"), text("maker"), text("model"), text("serial")}, {}};
+    const std::optional<QRect> area = parseArea(text("area"));
+    if (s.id.name.isEmpty() || !area)
+        return std::nullopt;
+    s.area = *area;
+    return std::optional<std::optional<PlaceScreen>>(std::in_place, s);
+}
+
+QJsonValue writePlaceScreen(const std::optional<PlaceScreen>& v, const QJsonValue&)
+{
+    if (!v)
+        return QJsonValue();
+    QJsonObject o{{QStringLiteral("name"), v->id.name}, {QStringLiteral("area"), formatArea(v->area)}};
+    const auto put = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            o.insert(QLatin1String(key), value);
+    };
+    put("maker", v->id.maker);
+    put("model", v->id.model);
+    put("serial", v->id.serial);
+    return o;
 }
 
 } // namespace settingjson

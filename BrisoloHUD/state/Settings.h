@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/Blocks.h"
+#include "state/ScreenId.h"
 
 #include <QJsonValue>
 #include <QLatin1String>
@@ -68,6 +69,11 @@ QJsonValue writeBlocks(const Blocks& v, const QJsonValue& stored);
 // The text "{x, y}" (see origin::parse); unreadable text stores no corner.
 std::optional<std::optional<QPoint>> readCorner(const QJsonValue& v);
 QJsonValue writeCorner(const std::optional<QPoint>& v, const QJsonValue&);
+// An object {"name", "maker", "model", "serial": text; "area": "{x, y, width,
+// height}"}; a name is needed, the rest may be missing. Anything else stores
+// no screen.
+std::optional<std::optional<PlaceScreen>> readPlaceScreen(const QJsonValue& v);
+QJsonValue writePlaceScreen(const std::optional<PlaceScreen>& v, const QJsonValue&);
 } // namespace settingjson
 
 namespace setting {
@@ -85,6 +91,11 @@ inline constexpr Config<double, NumberLimits> scale{QLatin1String("scale"), 1.0,
 // The window's bottom-left corner, where the user left it; none at first.
 inline constexpr Config<std::optional<QPoint>> origin{QLatin1String("origin"), std::nullopt, {}, readCorner,
                                                       writeCorner};
+// The screen "origin" was chosen on, so the card goes back there when that
+// screen returns; none in files from before it was kept, and none where the
+// platform names no screens.
+inline constexpr Config<std::optional<PlaceScreen>> originScreen{QLatin1String("originScreen"), std::nullopt, {},
+                                                                 readPlaceScreen, writePlaceScreen};
 // Whether the card lets every pointer event through to the window below.
 inline constexpr Config<bool> locked{QLatin1String("locked"), false, {}, readFlag, writeFlag};
 

@@ -37,6 +37,9 @@ Connection::Connection(wl_display* display)
     globals_->onOutput = [this](std::uint32_t global, std::uint32_t version) { outputs_->add(global, version); };
     globals_->onRemoved = [this](std::uint32_t global) { outputs_->remove(global); };
     globals_->onXdgOutputs = [this] { outputs_->useXdg(globals_->xdgOutputs()); };
+    globals_->onOutputHeads = [this](WlPtr<zwlr_output_manager_v1> manager) {
+        outputs_->useHeads(std::make_unique<OutputHeads>(std::move(manager)));
+    };
     globals_->onSeat = [this] { pointer_->watchSeat(); };
     globals_->onRelativePointers = [this] { pointer_->watchRelativeMotion(); };
     outputs_->onChanged = [this] { emit outputsChanged(); };
@@ -69,6 +72,8 @@ wp_fractional_scale_manager_v1* Connection::fractionalScale() const { return glo
 std::vector<const Output*> Connection::outputs() const { return outputs_->known(); }
 
 const Output* Connection::output(wl_output* handle) const { return outputs_->find(handle); }
+
+QString Connection::serial(const Output& o) const { return outputs_->serial(o); }
 
 void Connection::flush()
 {

@@ -47,6 +47,8 @@ public:
     // The outputs whose place is known.
     std::vector<const Output*> outputs() const;
     const Output* output(wl_output* handle) const;
+    // Its serial number, where the compositor tells one.
+    QString serial(const Output& o) const;
 
     // Sends what was asked; call after a group of requests.
     void flush();

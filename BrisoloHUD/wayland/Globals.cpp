@@ -4,6 +4,7 @@
 #include "wayland/ConnectionError.h"
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "output-heads-client-protocol.h"
 #include "overlay-layer-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
@@ -51,6 +52,10 @@ struct RegistryListener {
         } else if (is(zwp_relative_pointer_manager_v1_interface)) {
             bind(g->relativePointers_, zwp_relative_pointer_manager_v1_interface, 1);
             tell(g->onRelativePointers);
+        } else if (is(zwlr_output_manager_v1_interface) && g->onOutputHeads) {
+            WlPtr<zwlr_output_manager_v1> manager;
+            bind(manager, zwlr_output_manager_v1_interface, 2);
+            g->onOutputHeads(std::move(manager));
         } else if (is(wl_output_interface) && g->onOutput) {
             g->onOutput(name, version);
         }

@@ -19,6 +19,7 @@ struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct zxdg_output_manager_v1;
 struct zwp_relative_pointer_manager_v1;
+struct zwlr_output_manager_v1;
 
 namespace wayland {
 
@@ -50,6 +51,8 @@ public:
     std::function<void()> onSeat;
     std::function<void()> onXdgOutputs;
     std::function<void()> onRelativePointers;
+    // The heads' manager, where the compositor has one: the receiver owns it.
+    std::function<void(WlPtr<zwlr_output_manager_v1>)> onOutputHeads;
 
 private:
     friend struct RegistryListener;

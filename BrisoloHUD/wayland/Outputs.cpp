@@ -14,10 +14,12 @@ namespace wayland {
 struct OutputListeners {
     static Output* of(void* data) { return static_cast<Output*>(data); }
 
-    static void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
-                         const char*, int32_t)
+    static void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char* make,
+                         const char* model, int32_t)
     {
         of(data)->pending.position({x, y});
+        of(data)->make = QString::fromUtf8(make);
+        of(data)->model = QString::fromUtf8(model);
     }
     static void mode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t)
     {
@@ -34,8 +36,9 @@ struct OutputListeners {
         o->outputs->changed();
     }
     static void scale(void* data, wl_output*, int32_t factor) { of(data)->pending.scale(factor); }
+    static void name(void* data, wl_output*, const char* name) { of(data)->name = QString::fromUtf8(name); }
     static void text(void*, wl_output*, const char*) {}
-    static constexpr wl_output_listener output{&geometry, &mode, &done, &scale, &text, &text};
+    static constexpr wl_output_listener output{&geometry, &mode, &done, &scale, &name, &text};
 
     static void xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y)
     {
@@ -43,8 +46,13 @@ struct OutputListeners {
     }
     static void xdgSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) { of(data)->pending.logicalSize({w, h}); }
     static void xdgDone(void* data, zxdg_output_v1*) { done(data, nullptr); }
+    static void xdgName(void* data, zxdg_output_v1*, const char* name)
+    {
+        if (of(data)->name.isEmpty())
+            of(data)->name = QString::fromUtf8(name);
+    }
     static void xdgText(void*, zxdg_output_v1*, const char*) {}
-    static constexpr zxdg_output_v1_listener xdgOutput{&xdgPosition, &xdgSize, &xdgDone, &xdgText, &xdgText};
+    static constexpr zxdg_output_v1_listener xdgOutput{&xdgPosition, &xdgSize, &xdgDone, &xdgName, &xdgText};
 };
 
 Outputs::Outputs(wl_registry* registry) : registry_(registry) {}
@@ -55,7 +63,7 @@ void Outputs::add(uint32_t global, uint32_t version)
     o->global = global;
     o->outputs = this;
     o->handle.reset(
-        static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 3u))));
+        static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, std::min(version, 4u))));
     wl_output_add_listener(o->handle.get(), &OutputListeners::output, o.get());
     watch(*o);
     outputs_.push_back(std::move(o));
@@ -93,13 +101,27 @@ void Outputs::changed()
         onChanged();
 }
 
+void Outputs::useHeads(std::unique_ptr<OutputHeads> heads)
+{
+    heads_ = std::move(heads);
+    heads_->onChanged = [this] { changed(); };
+}
+
 std::vector<const Output*> Outputs::known() const
 {
     std::vector<const Output*> known;
-    for (const auto& o : outputs_)
-        if (o->done && !o->logical.isEmpty())
+    for (const auto& o : outputs_) {
+        const OutputHeads::Head* head = heads_ && !o->name.isEmpty() ? heads_->named(o->name) : nullptr;
+        if (o->done && !o->logical.isEmpty() && (!head || !head->turnedOff()))
             known.push_back(o.get());
+    }
     return known;
+}
+
+QString Outputs::serial(const Output& o) const
+{
+    const OutputHeads::Head* head = heads_ && !o.name.isEmpty() ? heads_->named(o.name) : nullptr;
+    return head ? head->serial : QString();
 }
 
 const Output* Outputs::find(wl_output* handle) const

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "wayland/OutputGeometry.h"
+#include "wayland/OutputHeads.h"
 #include "wayland/WlPtr.h"
 
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,11 @@ struct Output {
     WlPtr<zxdg_output_v1> xdg;
     QRect logical;
     int scale = 1; // the integer scale wl_output tells
+    // What names the monitor: the compositor's name for it (wl_output 4,
+    // else xdg_output 2), and its maker and model.
+    QString name;
+    QString make;
+    QString model;
     bool done = false;
     // What the compositor has told since its last `done`, which makes it whole.
     OutputGeometry pending;
@@ -49,8 +56,13 @@ public:
     // Logical places from xdg_output from now on, for every output.
     void useXdg(zxdg_output_manager_v1* manager);
 
-    // The outputs whose place is known.
+    // Heads from now on: an output whose head is turned off is not known.
+    void useHeads(std::unique_ptr<OutputHeads> heads);
+
+    // The outputs whose place is known and that are turned on.
     std::vector<const Output*> known() const;
+    // Its serial number, where its head tells one.
+    QString serial(const Output& o) const;
     const Output* find(wl_output* handle) const;
     // The largest integer scale of all.
     int largestScale() const;
@@ -67,6 +79,8 @@ private:
     wl_registry* registry_;
     zxdg_output_manager_v1* xdg_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
+    // Destroyed before the outputs, as the registry's objects go.
+    std::unique_ptr<OutputHeads> heads_;
 };
 
 } // namespace wayland

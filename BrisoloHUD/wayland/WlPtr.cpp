@@ -1,6 +1,7 @@
 #include "wayland/WlPtr.h"
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "output-heads-client-protocol.h"
 #include "overlay-layer-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
@@ -33,6 +34,8 @@ void destroy(zwlr_layer_surface_v1* o) { zwlr_layer_surface_v1_destroy(o); }
 void destroy(zwp_relative_pointer_manager_v1* o) { zwp_relative_pointer_manager_v1_destroy(o); }
 void destroy(zwp_relative_pointer_v1* o) { zwp_relative_pointer_v1_destroy(o); }
 void destroy(zxdg_output_manager_v1* o) { zxdg_output_manager_v1_destroy(o); }
+void destroy(zwlr_output_head_v1* o) { zwlr_output_head_v1_destroy(o); }
+void destroy(zwlr_output_manager_v1* o) { zwlr_output_manager_v1_destroy(o); }
 void destroy(zxdg_output_v1* o) { zxdg_output_v1_destroy(o); }
 
 } // namespace wayland

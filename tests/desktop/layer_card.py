@@ -24,6 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desk as d  # noqa: E402
+from desk import outputs  # noqa: E402
 
 # A missing one is a failure, not a skip.
 TOOLS = ("sway", "swaymsg", "kwin_wayland", "Xwayland", "grim", "xhost", "dbus-run-session", "xterm", "xdotool",
@@ -35,7 +36,8 @@ COMPOSITORS = {"sway": d.Sway, "kwin": d.KWin, "labwc": d.Labwc, "wayfire": d.Wa
 def two_outputs(row):
     """sway with a second output at scale 1 right of the first (at 2): a drag
     that ends on the second moves the card there, drawn at 1; when that output
-    shrinks, the card is kept whole on it."""
+    shrinks, the card is kept whole on it, and the place the rider dragged it
+    to stays stored."""
     session, work = row.session, row.work
     comp = d.Sway(work, 2)
     row.later(comp.stop)
@@ -104,22 +106,21 @@ def two_outputs(row):
     if not d.wait_for(crisp, 15, 0.5):
         row.fail("started again, the card is not where it was on the second output (RMSE %.4f)" % best[0])
 
-    # The second output shrinks under the card: it is kept whole there.
+    # The second output shrinks under the card: it is kept whole there,
+    # at the same corner and distance from its edges, and the rider's
+    # place stays stored as it was.
     comp.swaymsg("output", "HEADLESS-2", "mode", "800x600")
     m = d.card_margin(session)
-
-    def kept():
-        o = d.stored_settings(session, home).get("origin", "")
-        try:
-            x, y = (int(v) for v in o.strip("{}").split(","))
-        except ValueError:
-            return False
-        frame = (x, y - h, w, h)
-        return (frame[0] + m >= d.WIDTH and frame[0] + w - m <= d.WIDTH + 800
-                and frame[1] + m >= 0 and frame[1] + h - m <= 600)
-    if not d.wait_for(kept, 5):
-        row.fail("after the second output shrank to 800x600 the stored corner is %s: not whole on it"
-                 % d.stored_settings(session, home).get("origin"))
+    chosen = (d.ORIGIN[0] + 1100, d.ORIGIN[1] - h, w, h)
+    shrunk = outputs.carried(chosen, m, (d.WIDTH, 0, d.WIDTH, d.HEIGHT), (d.WIDTH, 0, 800, 600))
+    local = (shrunk[0] - d.WIDTH, shrunk[1], w, h)
+    best[0] = 1.0
+    if not d.wait_for(crisp, 10, 0.5):
+        row.fail("after the second output shrank to 800x600 the card is not whole on it at %s (RMSE %.4f)"
+                 % (shrunk, best[0]))
+    if d.stored_settings(session, home).get("origin") != want:
+        row.fail("after the second output shrank the stored corner is %s, not the rider's %s"
+                 % (d.stored_settings(session, home).get("origin"), want))
     return row
 
 

@@ -20,8 +20,20 @@ public:
     void attach(Events& e) override { events = &e; }
     Traits traits() const override { return kind; }
     QSize initialSize(QSize laidOut) const override { return initial.value_or(laidOut); }
-    QList<QRect> screenAreas() const override { return areas; }
-    Screens screens() const override { return {areas, areas.value(0)}; }
+    QList<QRect> screenAreas() const override
+    {
+        if (named.isEmpty())
+            return areas;
+        QList<QRect> out;
+        for (const brisolo::Screen& s : named)
+            out << s.area;
+        return out;
+    }
+    QList<brisolo::Screen> screenList() const override
+    {
+        return named.isEmpty() ? CardSurface::screenList() : named;
+    }
+    Screens screens() const override { return {screenAreas(), screenAreas().value(0)}; }
     bool drawsOpaque() const override { return opaque; }
     void place(const QRect& frame, Placing why) override
     {
@@ -41,6 +53,8 @@ public:
     Traits kind;
     std::optional<QSize> initial;
     QList<QRect> areas{QRect(0, 0, 1000, 800)};
+    // Screens with names, in place of `areas` where there are any.
+    QList<brisolo::Screen> named;
     bool opaque = false;
     QRect at;
     int shows = 0;

@@ -45,6 +45,14 @@ QList<QRect> LayerCard::screenAreas() const
     return areas;
 }
 
+QList<Screen> LayerCard::screenList() const
+{
+    QList<Screen> screens;
+    for (const wayland::Output* o : connection_->outputs())
+        screens << Screen{{o->name, o->make, o->model, connection_->serial(*o)}, o->logical};
+    return screens;
+}
+
 CardSurface::Screens LayerCard::screens() const
 {
     Screens screens;

@@ -36,6 +36,8 @@ public:
     void attach(Events& events) override;
     Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
     QList<QRect> screenAreas() const override;
+    // Named as the compositor names its outputs.
+    QList<Screen> screenList() const override;
     // The compositor's outputs; the first is the main one, and panels keep
     // nothing of it from a surface on the overlay layer.
     Screens screens() const override;

@@ -7,10 +7,10 @@
 
 namespace brisolo {
 
-HUDPanel::HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits)
+HUDPanel::HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits, std::unique_ptr<ScreenNames> names)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint),
-      desktop_(std::move(desktop)), traits_(traits)
+      desktop_(std::move(desktop)), traits_(traits), names_(std::move(names))
 {
     setWindowTitle(QStringLiteral("Brisolo HUD"));
     setWindowRole(QStringLiteral("hud")); // tells it from its menus in desktop tools
@@ -37,6 +37,8 @@ void HUDPanel::attach(Events& events)
         watch(screen);
         events_->screensChanged();
     });
+    if (names_)
+        names_->onChanged = [this] { events_->screensChanged(); };
     // Qt drops the screen after this signal; look once it is gone.
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { events_->screensChanged(); },
             Qt::QueuedConnection);
@@ -49,6 +51,17 @@ QList<QRect> HUDPanel::screenAreas() const
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
     return areas;
+}
+
+QList<Screen> HUDPanel::screenList() const
+{
+    QList<Screen> screens;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const std::optional<ScreenId> named = names_ ? names_->at(s->geometry()) : std::nullopt;
+        screens << Screen{named.value_or(ScreenId{s->name(), s->manufacturer(), s->model(), s->serialNumber()}),
+                          s->availableGeometry()};
+    }
+    return screens;
 }
 
 CardSurface::Screens HUDPanel::screens() const

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "card/CardSurface.h"
+#include "card/ScreenNames.h"
 #include "card/x11/Desktop.h"
 
 #include <QWidget>
@@ -31,13 +32,16 @@ public:
     // leaving it. The layer card has no such size: it starts at its drawing's.
     static constexpr QSize kInitialSize{430, 220};
 
-    HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits);
+    // `names`, where given, names the screens in place of Qt.
+    HUDPanel(std::unique_ptr<Desktop> desktop, Traits traits, std::unique_ptr<ScreenNames> names = {});
     ~HUDPanel() override;
 
     void attach(Events& events) override;
     Traits traits() const override { return traits_; }
     QSize initialSize(QSize) const override { return kInitialSize; }
     QList<QRect> screenAreas() const override;
+    // Named as `names` names them, else as Qt does.
+    QList<Screen> screenList() const override;
     // Qt's screens.
     Screens screens() const override;
     bool drawsOpaque() const override;
@@ -61,6 +65,7 @@ private:
 
     std::unique_ptr<Desktop> desktop_;
     Traits traits_;
+    std::unique_ptr<ScreenNames> names_;
     Events* events_ = nullptr;
     bool passWanted_ = false;
     bool pointerPassesThrough_ = false;
