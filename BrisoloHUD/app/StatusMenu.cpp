@@ -6,6 +6,7 @@
 #include "state/Model.h"
 #include "state/Settings.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <cmath>
@@ -92,6 +93,10 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
     MenuEntry lock = item(QStringLiteral("Lock in place"), [&commands] { commands.toggleLock(); });
     lock.checkable = true;
     lock.checked = m.locked();
+    MenuEntry stream = item(QCoreApplication::translate("StatusMenu", "Share with streaming software"),
+                            [&commands] { commands.toggleStreaming(); });
+    stream.checkable = true;
+    stream.checked = m.streaming();
 
     return {
         item(statusLine(m.live())),
@@ -103,6 +108,7 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
         item(QStringLiteral("Show it now (to place it)"), [&commands] { commands.showNow(); }),
         lock,
         item(QStringLiteral("Show or hide with a key\u2026"), [&commands] { commands.askForKey(); }),
+        stream,
         separator(),
         quit,
     };
