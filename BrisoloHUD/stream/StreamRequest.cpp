@@ -63,7 +63,9 @@ Answer read(QByteArrayView head, quint16 port)
     const std::optional<qsizetype> end = headEnd(head);
     if (!end)
         return Refused{400};
-    QList<QByteArray> lines = QByteArray(head.data(), *end - 4).split('\n');
+    // Each line with its CRLF; the split leaves an empty piece after the last.
+    QList<QByteArray> lines = QByteArray(head.data(), *end - 2).split('\n');
+    lines.removeLast();
     for (QByteArray& l : lines) {
         if (!l.endsWith('\r'))
             return Refused{400}; // a bare LF: not how HTTP ends a line
