@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <QList>
+#include <QPointer>
 
 #include <cmath>
 
@@ -45,6 +46,14 @@ public:
     }
 
     Stage stage() const { return stage_; }
+
+    // Reads what the peer has sent so far; true when that was its whole request.
+    bool readWhatCame()
+    {
+        const QPointer<Exchange> self(this);
+        socket_->waitForReadyRead(0);
+        return self && !ended_ && stage_ != Stage::Reading;
+    }
     const Asked& asked() const { return asked_; }
 
     // Sends the whole answer; the connection ends once it is taken.
@@ -189,21 +198,26 @@ int StreamServer::connections() const
 void StreamServer::connectTcp()
 {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
-        if (connections() >= kMaxConnections) {
-            // The oldest that has not finished asking makes room: a flood
-            // cannot keep a page out, and a page's request is never that slow.
+        // Over the cap, the oldest that has not finished asking makes room: a
+        // flood cannot keep a page out, and a page's request is never that
+        // slow. What has come on it is read first: Qt takes new connections
+        // in a batch before it reads any of them.
+        while (connections() >= kMaxConnections) {
             Exchange* oldest = nullptr;
             for (Exchange* x : std::as_const(exchanges_))
                 if (x->stage() == Exchange::Stage::Reading) {
                     oldest = x;
                     break;
                 }
-            if (!oldest) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            oldest->end();
+            if (!oldest)
+                break;
+            if (!oldest->readWhatCame())
+                oldest->end();
+        }
+        if (connections() >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
         exchanges_ << new Exchange(*this, socket);
     }
