@@ -540,7 +540,17 @@ void TestStream::floodLeavesCardAndFeed()
         QVERIFY(QTest::qWaitFor([&] { return rig.server.connections() >= StreamServer::kMaxConnections; }, kWait));
         QVERIFY(rig.server.connections() <= StreamServer::kMaxConnections);
     }
-    // Served meanwhile: a page's request, and the feed.
+    // Served meanwhile, once every one of them has arrived (a request that
+    // comes while a burst is still being taken may be what makes room for
+    // it; the page asks again): a page's request, and the feed.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::all_of(flood.begin(), flood.end(), [](const auto& a) {
+                return a->done() || a->socket().state() == QAbstractSocket::ConnectedState;
+            });
+        },
+        kWait));
+    settle();
     QCOMPARE(ask(port, get(port, "/card.png")).header("ETag"), tag);
     QVERIFY(rig.fed(250));
     // The waiting pages learn of the update.
