@@ -14,6 +14,13 @@
 
 namespace brisolo {
 
+namespace {
+
+// Qt's PNG writer takes a quality for zlib's level: 80 is level 1.
+constexpr int kQuality = 80;
+
+} // namespace
+
 CardPicture::CardPicture(const Model& model, Clock clock) : model_(model), clock_(std::move(clock)) {}
 
 CardPicture::~CardPicture() = default;
@@ -78,7 +85,11 @@ const QByteArray& CardPicture::png(int scale)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
+    QImageWriter writer(&buffer, "png");
+    // zlib's fastest level: the picture goes over loopback only, and libpng's
+    // row filters already take most of the time (bench/README.md).
+    writer.setQuality(kQuality);
+    writer.write(image);
     ++encodes_;
     return pngs_[scale] = std::move(bytes);
 }
