@@ -1,25 +1,18 @@
 #include "stream/CardPicture.h"
 
 #include "state/Model.h"
+#include "stream/Png.h"
 #include "views/Panel.h"
 #include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <cmath>
 
 namespace brisolo {
 
-namespace {
-
-// Qt's PNG writer takes a quality for zlib's level: 80 is level 1.
-constexpr int kQuality = 80;
-
-} // namespace
 
 CardPicture::CardPicture(const Model& model, Clock clock) : model_(model), clock_(std::move(clock)) {}
 
@@ -82,14 +75,7 @@ const QByteArray& CardPicture::png(int scale)
         QPainter p(&image);
         ui::render(p, panel.drawing, cache_.get());
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // zlib's fastest level: the picture goes over loopback only, and libpng's
-    // row filters already take most of the time (bench/README.md).
-    writer.setQuality(kQuality);
-    writer.write(image);
+    QByteArray bytes = stream::png(image);
     ++encodes_;
     return pngs_[scale] = std::move(bytes);
 }
