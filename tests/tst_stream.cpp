@@ -75,6 +75,8 @@ public:
     explicit Asker(quint16 port, const QByteArray& request)
     {
         QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this, request] { socket_.write(request); });
+        // Taken as it comes: a closed socket need not keep what it had read.
+        QObject::connect(&socket_, &QIODevice::readyRead, &socket_, [this] { keep(); });
         socket_.connectToHost(QHostAddress::LocalHost, port);
     }
     bool done() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
@@ -108,7 +110,6 @@ QByteArray get(quint16 port, const QByteArray& target, const QByteArray& more = 
 Reply ask(quint16 port, const QByteArray& request)
 {
     Asker a(port, request);
-    QObject::connect(&a.socket(), &QIODevice::readyRead, &a.socket(), [&a] { a.keep(); });
     a.finish();
     return a.reply();
 }
@@ -390,7 +391,7 @@ void TestStream::sharingFollowsTheSetting()
     // Off closes the port at once, a page waiting on it included.
     const QByteArray tag = ask(port, get(port, "/card.png")).header("ETag");
     Asker waiting(port, get(port, "/card.png", "If-None-Match: " + tag + "\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(sharing.server().connections(), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(sharing.server().waiting(), 1, kWait);
     model.setStreaming(false);
     QVERIFY(!sharing.server().listening());
     QTcpSocket probe;
@@ -529,7 +530,7 @@ void TestStream::floodLeavesCardAndFeed()
     std::vector<std::unique_ptr<Asker>> pages;
     for (int i = 0; i < 3; ++i)
         pages.push_back(std::make_unique<Asker>(port, wait));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.server.connections(), 3, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.waiting(), 3, kWait);
 
     // 1,000 connections, 50 at a time, that send nothing or half a request
     // and stay; far more than the stream keeps at once.

@@ -203,7 +203,9 @@ void TestStreamPage::pageInChromiumFollowsTheRide()
                      return probe.waitForConnected(200);
                  },
                  kWait),
-             "the HUD does not share its card");
+             qPrintable(QStringLiteral("the HUD does not share its card; it said: ")
+                        + QString::fromLocal8Bit(desk.hud()->readAllStandardError())
+                        + QStringLiteral("\nsettings: ") + QString::fromUtf8(desk.readSettings())));
 
     QProcess chromium;
     const auto ended = qScopeGuard([&] { stop(chromium); });

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brisolo {
@@ -195,6 +196,12 @@ int StreamServer::connections() const
     return int(exchanges_.size());
 }
 
+int StreamServer::waiting() const
+{
+    return int(std::count_if(exchanges_.begin(), exchanges_.end(),
+                             [](const Exchange* x) { return x->stage() == Exchange::Stage::Waiting; }));
+}
+
 void StreamServer::connectTcp()
 {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
@@ -249,15 +256,11 @@ void StreamServer::answer(Exchange* x)
 void StreamServer::changeSoon()
 {
     // Only a waiting page needs to know; without one nothing runs here.
-    if (changing_ || !tcp_)
+    if (changing_ || !tcp_ || waiting() == 0)
         return;
-    for (const Exchange* x : std::as_const(exchanges_))
-        if (x->stage() == Exchange::Stage::Waiting) {
-            changing_ = true;
-            // One look for all the changes of one turn of the event loop.
-            QTimer::singleShot(0, this, &StreamServer::answerWaiting);
-            return;
-        }
+    changing_ = true;
+    // One look for all the changes of one turn of the event loop.
+    QTimer::singleShot(0, this, &StreamServer::answerWaiting);
 }
 
 void StreamServer::answerWaiting()
@@ -273,11 +276,8 @@ void StreamServer::follow()
 {
     // While a page waits and the card shows, the card's leaving is a change
     // no update brings: a timer marks it.
-    bool waiting = false;
-    for (const Exchange* x : std::as_const(exchanges_))
-        waiting = waiting || x->stage() == Exchange::Stage::Waiting;
     const std::optional<Seconds> left = picture_.leavesIn();
-    if (!waiting || !left) {
+    if (waiting() == 0 || !left) {
         leaves_.stop();
         return;
     }

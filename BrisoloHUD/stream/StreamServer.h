@@ -63,8 +63,9 @@ public:
     void stop();
     bool listening() const { return tcp_ != nullptr; }
     quint16 port() const { return port_; }
-    // Open connections.
+    // Open connections, and those of them waiting for another picture.
     int connections() const;
+    int waiting() const;
     const CardPicture& picture() const { return picture_; }
 
 private:
