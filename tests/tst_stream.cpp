@@ -444,7 +444,8 @@ void TestStream::refusedRequestsAreClosed_data()
     QTest::newRow("a WebSocket's opening") << QByteArray("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nUpgrade: "
                                                          "websocket\r\nConnection: Upgrade\r\n\r\n")
                                            << 404;
-    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 17) << 400;
+    // The start of a TLS hello, then a blank line.
+    QTest::newRow("not HTTP") << QByteArray::fromHex("160301020001000001fc03030d0a0d0a") << 400;
 }
 
 void TestStream::refusedRequestsAreClosed()
