@@ -79,6 +79,10 @@ public:
         QObject::connect(&socket_, &QIODevice::readyRead, &socket_, [this] { keep(); });
         socket_.connectToHost(QHostAddress::LocalHost, port);
     }
+    // Reset, not closed: a client that closes first keeps its port in
+    // TIME_WAIT for a minute, and the fixed ports the program listens on are
+    // in the range those ports come from.
+    ~Asker() { socket_.abort(); }
     bool done() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
     bool finish(int timeoutMs = kWait) { return QTest::qWaitFor([this] { return done(); }, timeoutMs); }
     Reply reply()

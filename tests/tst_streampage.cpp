@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -189,13 +190,26 @@ void TestStreamPage::pageInChromiumFollowsTheRide()
     QCOMPARE(second.points, first.points);
     QVERIFY2(differingPixels(first.image, second.image) > 10 * kMostDiffering, "the two rides look too alike");
 
+    // The tests before this one in this network leave their clients' closed
+    // connections in TIME_WAIT for a minute, on ports from the range the
+    // stream's port is in; while one holds it, the HUD cannot listen there
+    // and says so in one line (tst_stream checks that line). Linux lets a
+    // listener take such a port only once that minute is over.
+    const quint16 port = brisolo::StreamServer::kPort;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     QTcpServer probe;
+                     return probe.listen(QHostAddress::LocalHost, port);
+                 },
+                 70000),
+             "the stream's port stays taken");
+
     XDesktop::Options options;
     options.tray = XDesktop::Tray::None;
     XDesktop desk(options);
     QVERIFY2(desk.ok(), qPrintable(desk.error()));
     desk.writeSettings(R"({"stream":true})");
     QVERIFY2(desk.startHud(), qPrintable(desk.error()));
-    const quint16 port = brisolo::StreamServer::kPort;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      QTcpSocket probe;
