@@ -1,10 +1,12 @@
-// Per-update cost: decoding a ride update, laying the panel out, and the
-// whole update (decode, model, layout, paint into an image at device pixel
-// ratio 2, the way the window draws it), each with its ratio to decoding.
+// Per-update cost: decoding a ride update, laying the panel out, the whole
+// update (decode, model, layout, paint into an image at device pixel ratio 2,
+// the way the window draws it), and the stream's picture of it (the same
+// drawing on nothing, encoded as PNG), each with its ratio to decoding.
 //   build/bench/bench_update [--benchmark_filter=…]
 #include "feed/RideState.h"
 #include "state/Model.h"
 #include "state/SettingsStore.h"
+#include "stream/CardPicture.h"
 #include "views/Panel.h"
 #include "views/ui/RenderCache.h"
 #include "views/ui/Renderer.h"
@@ -92,6 +94,23 @@ void fullUpdate(benchmark::State& st)
     }
 }
 
+// What the stream pays once per change of the card while a page is open:
+// the card drawn on nothing at two pixels per point and encoded as PNG.
+void streamPicture(benchmark::State& st)
+{
+    const auto msgs = updates();
+    const SettingsStore store = SettingsStore::fromJson("{}");
+    Model m(store);
+    CardPicture picture(m);
+    size_t i = 0;
+    for (auto _ : st) {
+        m.setState(*RideState::decode(msgs[i++ % msgs.size()]));
+        m.lastAt = steadyClock();
+        benchmark::DoNotOptimize(picture.png(2).size());
+    }
+    st.counters["bytes"] = double(picture.png(2).size());
+}
+
 // Keeps each benchmark's median for the ratios printed at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -110,6 +129,7 @@ public:
 BENCHMARK(decode)->Repetitions(9)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
 BENCHMARK(layout)->Repetitions(9)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
 BENCHMARK(fullUpdate)->Repetitions(9)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
+BENCHMARK(streamPicture)->Repetitions(9)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -121,7 +141,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double base = reporter.medians["decode"];
     if (base > 0) {
-        for (const char* name : {"layout", "fullUpdate"})
+        for (const char* name : {"layout", "fullUpdate", "streamPicture"})
             if (reporter.medians.count(name))
                 std::printf("%s: median %.1f us, %.1f x decoding (%.2f us)\n", name, reporter.medians[name], 
                             reporter.medians[name] / base, base);

@@ -21,6 +21,10 @@ baseline measured in the same run:
              resident memory during a 5 Hz ride of this build in English and in
              German against another build in English (the second BUILD_DIR,
              say main's), alternated in one desktop
+  stream     the card shared with streaming software: CPU per update of a
+             live ride (5 a second) with a page open on the stream beside the
+             same without one, alternated in one run; and how often an idle HUD
+             wakes over 60 s with a page open and no ride
   instructions
              instructions the HUD executes per update of a live ride (5 a
              second), counted by valgrind's cachegrind: unlike CPU time, the
@@ -51,7 +55,9 @@ WHAT = [a for a in ARGS if not os.path.isdir(a)] or ["snapshot", "intake", "live
 HUD = os.path.join(BUILD, "brisolo-hud")
 # The HUD's feed port, as the build writes it from the program (tools/facts/main.cpp).
 with open(os.path.join(BUILD, "facts.json")) as facts:
-    PORT = json.load(facts)["port"]
+    FACTS = json.load(facts)
+PORT = FACTS["port"]
+STREAM_PORT = FACTS["streamPort"]
 B = lambda name: os.path.join(BUILD, "bench", name)
 PAGE = os.sysconf("SC_PAGE_SIZE")
 
@@ -343,6 +349,106 @@ def bench_idle():
               f"{after - before}")
         hud.terminate()
         hud.wait()
+
+
+class Page:
+    """What the stream's page does, without a browser: asks for /card.png,
+    naming the picture it has, and at once again when answered."""
+
+    def __init__(self):
+        import threading
+        self.on = threading.Event()
+        self.stopped = threading.Event()
+        self.answers = 0
+        self.connection = None
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        import http.client
+        tag = None
+        while not self.stopped.is_set():
+            if not self.on.wait(0.2):
+                continue
+            try:
+                c = self.connection = http.client.HTTPConnection("127.0.0.1", STREAM_PORT, timeout=60)
+                c.request("GET", "/card.png?scale=2", headers={"If-None-Match": tag} if tag else {})
+                r = c.getresponse()
+                r.read()
+                tag = r.getheader("ETag") or tag
+                c.close()
+                if self.on.is_set():
+                    self.answers += 1
+            except (OSError, http.client.HTTPException):
+                if self.on.is_set():
+                    time.sleep(1)
+
+    def close(self):
+        """The page is closed: its waiting request too."""
+        import socket as sockets
+        self.on.clear()
+        c = self.connection
+        if c is not None and c.sock is not None:
+            try:
+                c.sock.shutdown(sockets.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def stop(self):
+        self.stopped.set()
+        self.on.set()
+        self.thread.join()
+
+
+def shared_hud(env):
+    """The HUD with its card shared, as the rider's menu item leaves it."""
+    settings = os.path.join(env["XDG_CONFIG_HOME"], FACTS["settings"])
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    with open(settings, "w") as f:
+        f.write('{"stream": true}')
+    hud = subprocess.Popen([HUD], env=env, stderr=subprocess.DEVNULL)
+    wait_for_port(hud, PORT, "brisolo-hud")
+    wait_for_port(hud, STREAM_PORT, "brisolo-hud's stream")
+    return hud
+
+
+def bench_stream():
+    with Desktop() as d:
+        hud = shared_hud(d.env)
+        page = Page()
+        time.sleep(2)
+        rows = []
+        for _ in range(7):  # alternated, so both see the same machine
+            page.close()
+            time.sleep(0.5)
+            without = cpu_per_update(hud.pid, PORT)
+            page.on.set()
+            asked = page.answers
+            with_page = cpu_per_update(hud.pid, PORT)
+            rows.append((without, with_page, page.answers - asked))
+        page.stop()
+        hud.terminate()
+        hud.wait()
+    w = statistics.median(r[0] for r in rows)
+    p = statistics.median(r[1] for r in rows)
+    print(f"stream: live ride at 5 updates/s, process CPU per update over 100 updates, median of 7: without a page "
+          f"{w * 1000:.2f} ms, with a page open {p * 1000:.2f} ms ({(p - w) * 1000:+.2f} ms, ratio {p / w:.2f}); "
+          f"least {min(r[0] for r in rows) * 1000:.2f} against {min(r[1] for r in rows) * 1000:.2f} ms")
+    print("    runs (without, with page, pictures the page got) ms: "
+          + ", ".join(f"({x * 1000:.2f}, {y * 1000:.2f}, {n})" for x, y, n in rows))
+    with Desktop(compositor=False) as d:
+        hud = shared_hud(d.env)
+        page = Page()
+        page.on.set()
+        time.sleep(5)  # past start-up, the page's first picture taken
+        before, asked = context_switches(hud.pid), page.answers
+        time.sleep(60)
+        after, answered = context_switches(hud.pid), page.answers - asked
+        page.stop()
+        hud.terminate()
+        hud.wait()
+    print(f"stream idle: context switches of all the HUD's threads over 60 s, card hidden, no ride, no compositor, "
+          f"a page open: {after - before} (the page was answered {answered} times)")
 
 
 def ride_instructions(env, updates, binary=HUD):

@@ -375,6 +375,7 @@ void TestDesktop::statusNotifierItemMenu()
                                             "Show it now (to place it)\n"
                                             "[ ] Lock in place\n"
                                             "Show or hide with a key\u2026\n"
+                                            "[ ] Share with streaming software\n"
                                             "---\n"
                                             "Quit Brisolo HUD (Control+Q)"));
     const StatusNotifierHost::MenuNode* background = menu->find("Background");

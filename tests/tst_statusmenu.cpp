@@ -74,6 +74,7 @@ private slots:
     void checkMarks_data();
     void checkMarks();
     void keyItemAsks();
+    void streamItemShares();
     void statusLineFollowsLive();
     void menuRetitlesAsItOpensAndRunsItsItems();
     void screenSubmenuWithTwoScreensOrMore_data();
@@ -88,17 +89,20 @@ void TestStatusMenu::itemsInOrder()
     QCOMPARE(titles(menu), (QStringList{QString::fromUtf8("Waiting for a ride in Brisolo\u2026"), "---",
                                         "Background", "Size", "Show", "Hide until the next ride",
                                         "Show it now (to place it)", "Lock in place",
-                                        QString::fromUtf8("Show or hide with a key\u2026"), "---", "Quit Brisolo HUD"}));
+                                        QString::fromUtf8("Show or hide with a key\u2026"),
+                                        "Share with streaming software", "---", "Quit Brisolo HUD"}));
     QCOMPARE(menu[0].enabled(), false);
     for (int i : {2, 3, 4}) {
         QCOMPARE(menu[i].kind, MenuEntry::Kind::Submenu);
         QVERIFY(menu[i].enabled());
     }
-    for (int i : {5, 6, 7, 8, 10})
+    for (int i : {5, 6, 7, 8, 9, 11})
         QVERIFY(menu[i].enabled());
-    QVERIFY(menu[7].checkable);
-    QVERIFY(!menu[7].checked);
-    QCOMPARE(menu[10].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
+    for (int i : {7, 9}) {
+        QVERIFY(menu[i].checkable);
+        QVERIFY(!menu[i].checked);
+    }
+    QCOMPARE(menu[11].shortcut, QKeySequence(QStringLiteral("Ctrl+Q")));
     for (int i : {0, 2, 3, 4, 5, 6, 8}) {
         QVERIFY(menu[i].shortcut.isEmpty());
         QVERIFY(!menu[i].checkable);
@@ -190,6 +194,7 @@ void TestStatusMenu::checkMarks_data()
     QTest::newRow("scale 1.5") << QByteArray(R"({"scale":1.5})") << "-x--" << "---x" << "xxxxxx";
     QTest::newRow("scale off the table") << QByteArray(R"({"scale":2.0})") << "-x--" << "----" << "xxxxxx";
     QTest::newRow("locked") << QByteArray(R"({"locked":true})") << "-x--" << "-x--" << "xxxxxx";
+    QTest::newRow("shared") << QByteArray(R"({"stream":true})") << "-x--" << "-x--" << "xxxxxx";
     QTest::newRow("power stays checked") << QByteArray(R"({"hiddenBlocks":["power","hr","zone","wbal"]})")
                                          << "-x--" << "-x--" << "x-xxx-";
 }
@@ -209,6 +214,23 @@ void TestStatusMenu::checkMarks()
     // Keys that name no block get no item of their own.
     QCOMPARE(menu[4].submenu.size(), 6);
     QCOMPARE(menu[7].checked, stored.contains("locked"));
+    QCOMPARE(menu[9].checked, stored.contains("stream"));
+}
+
+// "Share with streaming software" turns sharing on and off and keeps it in
+// the settings; nothing else changes.
+void TestStatusMenu::streamItemShares()
+{
+    Rig rig;
+    const QString before = rig.state();
+    for (bool on : {true, false}) {
+        const QList<MenuEntry> menu = rig.menu();
+        QCOMPARE(menu[9].checked, !on);
+        menu[9].run();
+        QCOMPARE(rig.model.streaming(), on);
+        QCOMPARE(SettingsStore().get(setting::stream), on);
+        QCOMPARE(rig.state(), before);
+    }
 }
 
 void TestStatusMenu::statusLineFollowsLive()
@@ -266,7 +288,7 @@ void TestStatusMenu::screenSubmenuWithTwoScreensOrMore()
     const QStringList top = titles(menu);
     // After the block submenu; the other items as they were.
     QCOMPARE(top.indexOf(QStringLiteral("Screen")), items.isEmpty() ? -1 : 5);
-    QCOMPARE(top.size(), items.isEmpty() ? 11 : 12);
+    QCOMPARE(top.size(), items.isEmpty() ? 12 : 13);
     if (items.isEmpty())
         return;
     const QList<MenuEntry>& sub = menu[5].submenu;

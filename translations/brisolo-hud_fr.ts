@@ -214,5 +214,9 @@ sway, i3&#xa0;: bindsym $mod+h exec brisolo-hud --toggle</translation>
         <extracomment>the submenu of the screens the card can be put on</extracomment>
         <translation>Écran</translation>
     </message>
+    <message>
+        <source>Share with streaming software</source>
+        <translation>Partager avec un logiciel de diffusion</translation>
+    </message>
 </context>
 </TS>

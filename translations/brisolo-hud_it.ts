@@ -214,5 +214,9 @@ sway, i3: bindsym $mod+h exec brisolo-hud --toggle</translation>
         <extracomment>the submenu of the screens the card can be put on</extracomment>
         <translation>Schermo</translation>
     </message>
+    <message>
+        <source>Share with streaming software</source>
+        <translation>Condividi con il software di streaming</translation>
+    </message>
 </context>
 </TS>

@@ -214,5 +214,9 @@ sway, i3: bindsym $mod+h exec brisolo-hud --toggle</translation>
         <extracomment>the submenu of the screens the card can be put on</extracomment>
         <translation>Ekran</translation>
     </message>
+    <message>
+        <source>Share with streaming software</source>
+        <translation>Udostępnij programom do streamingu</translation>
+    </message>
 </context>
 </TS>

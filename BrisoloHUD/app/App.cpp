@@ -15,6 +15,7 @@
 #include "shortcut/GlobalShortcut.h"
 #include "state/Intake.h"
 #include "state/LatestUpdate.h"
+#include "stream/Sharing.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -53,6 +54,8 @@ void App::launch()
             latest->push(s);
     }, Server::kPort, this);
     logIfFailed(server_->start());
+    // The card for streaming software, while the rider shares it.
+    sharing_ = new Sharing(model_, StreamServer::kPort, this);
 
     // The key the desktop binds does what --toggle does.
     shortcut_ = new GlobalShortcut(QString::fromUtf16(kAppId), [this] { commands_->toggle(); }, this);

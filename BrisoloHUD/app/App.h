@@ -25,6 +25,7 @@ class GlobalShortcut;
 class Intake;
 class Platform;
 class Server;
+class Sharing;
 
 class App : public QObject {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<QMenu> statusMenu_;
     Server* server_ = nullptr;
     GlobalShortcut* shortcut_ = nullptr;
+    Sharing* sharing_ = nullptr;
 };
 
 } // namespace brisolo

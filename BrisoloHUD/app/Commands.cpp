@@ -76,6 +76,13 @@ void Commands::setLocked(bool locked)
 
 void Commands::toggleLock() { setLocked(!model_.locked()); }
 
+void Commands::setStreaming(bool on)
+{
+    change(setting::stream, &Model::setStreaming, &Model::streaming, on, Fit::Keep);
+}
+
+void Commands::toggleStreaming() { setStreaming(!model_.streaming()); }
+
 void Commands::askForKey()
 {
     if (askForKey_)

@@ -45,6 +45,9 @@ public:
     // Locks or unlocks the card in place and writes the setting.
     void setLocked(bool locked);
     void toggleLock();
+    // Shares the card with streaming software, or stops, and writes the setting.
+    void setStreaming(bool on);
+    void toggleStreaming();
     // Asks for a key that shows or hides the card, the way this desktop can.
     void askForKey();
     void setAskForKey(std::function<void()> ask) { askForKey_ = std::move(ask); }

@@ -130,6 +130,10 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
         item(QCoreApplication::translate("StatusMenu", "Lock in place"), [&commands] { commands.toggleLock(); });
     lock.checkable = true;
     lock.checked = m.locked();
+    MenuEntry stream = item(QCoreApplication::translate("StatusMenu", "Share with streaming software"),
+                            [&commands] { commands.toggleStreaming(); });
+    stream.checkable = true;
+    stream.checked = m.streaming();
 
     QList<MenuEntry> entries{
         item(statusLine(m.live())),
@@ -153,6 +157,7 @@ QList<MenuEntry> build(const Model& m, Commands& commands)
         lock,
         item(QCoreApplication::translate("StatusMenu", "Show or hide with a key\u2026"),
              [&commands] { commands.askForKey(); }),
+        stream,
         separator(),
         quit,
     };

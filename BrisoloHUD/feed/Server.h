@@ -1,5 +1,6 @@
-// The program's only network endpoint: a WebSocket listener on the loopback
-// address. Every message that decodes as a ride update goes to onState, in
+// The feed: a WebSocket listener on the loopback address, and the program's
+// one endpoint unless the rider shares the card with streaming software
+// (stream/StreamServer). Every message that decodes as a ride update goes to onState, in
 // arrival order, on the thread that owns the Server.
 #pragma once
 

@@ -22,8 +22,8 @@ using Seconds = double;
 class Model : public QObject {
     Q_OBJECT
 public:
-    // Reads setting::opacity, setting::hiddenBlocks, setting::scale and
-    // setting::locked from the store, once.
+    // Reads setting::opacity, setting::hiddenBlocks, setting::scale,
+    // setting::locked and setting::stream from the store, once.
     explicit Model(const SettingsStore& store, QObject* parent = nullptr);
 
     const RideState& state() const { return state_; }
@@ -34,6 +34,8 @@ public:
     Blocks hidden() const { return card_.hidden; }
     double scale() const { return card_.scale; }
     bool locked() const { return locked_; }
+    // Whether the card is shared with streaming software.
+    bool streaming() const { return streaming_; }
 
     void setState(const RideState& s);
     void setLive(bool v);
@@ -41,6 +43,7 @@ public:
     void setHidden(Blocks v);
     void setScale(double v);
     void setLocked(bool v);
+    void setStreaming(bool v);
 
     // Whether the block is drawn; one that cannot be hidden (see Blocks.h)
     // always is.
@@ -57,6 +60,7 @@ private:
     bool live_ = false;
     CardSettings card_;
     bool locked_ = false;
+    bool streaming_ = false;
 };
 
 } // namespace brisolo

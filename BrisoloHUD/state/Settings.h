@@ -98,6 +98,9 @@ inline constexpr Config<std::optional<PlaceScreen>> originScreen{QLatin1String("
                                                                  readPlaceScreen, writePlaceScreen};
 // Whether the card lets every pointer event through to the window below.
 inline constexpr Config<bool> locked{QLatin1String("locked"), false, {}, readFlag, writeFlag};
+// Whether the card is shared with streaming software (a second endpoint
+// beside the feed's): off until the rider turns it on.
+inline constexpr Config<bool> stream{QLatin1String("stream"), false, {}, readFlag, writeFlag};
 
 } // namespace setting
 

@@ -4,6 +4,7 @@
 //   facts FILE
 #include "feed/Server.h"
 #include "state/SettingsStore.h"
+#include "stream/StreamServer.h"
 
 #include <cstdio>
 
@@ -19,7 +20,9 @@ int main(int argc, char** argv)
         return 1;
     }
     // The settings file is under the config folder (XDG_CONFIG_HOME).
-    std::fprintf(out, "{\n  \"port\": %u,\n  \"settings\": \"%s\"\n}\n", unsigned(brisolo::Server::kPort),
+    // The stream's port is the card's page for streaming software.
+    std::fprintf(out, "{\n  \"port\": %u,\n  \"streamPort\": %u,\n  \"settings\": \"%s\"\n}\n",
+                 unsigned(brisolo::Server::kPort), unsigned(brisolo::StreamServer::kPort),
                  brisolo::SettingsStore::kFileInConfig);
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -26,9 +26,10 @@ DRAG = (-150, -100)
 
 
 def checkbox_row(path, frame, scale):
-    """The middle (logical y) of the menu's one checkable item, "Lock in
-    place", or None: in the column left of the items' text only check boxes
-    and separator lines are drawn, and a box is taller than a line."""
+    """The middle (logical y) of the menu's first checkable item, "Lock in
+    place" (above "Share with streaming software"), or None: in the column
+    left of the items' text only check boxes and separator lines are drawn,
+    and a box is taller than a line."""
     x, y, w, h = frame
     left, top, width, height = (int(round(v * scale)) for v in (x + 4, y, 20, h))
     raw = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage",
@@ -46,7 +47,7 @@ def checkbox_row(path, frame, scale):
             runs.append((start, i))
             start = None
     boxes = [r for r in runs if r[1] - r[0] >= 6 * scale]
-    if len(boxes) != 1:
+    if len(boxes) != 2:
         return None
     return y + int((boxes[0][0] + boxes[0][1]) / 2 / scale)
 
