@@ -101,8 +101,9 @@ XDesktop::XDesktop(const Options& options)
             : tray == QLatin1String("sni")  ? Tray::StatusNotifier
                                             : Tray::None;
 
-    env_ = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"})
+    // No session bus but the desktop's, where it has one.
+    env_ = testenv::programEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         env_.remove(QString::fromLatin1(name));
     for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
         const QString value = desk.value(QString::fromLatin1(name));
@@ -151,7 +152,7 @@ QString XDesktop::run(const QString& program, const QStringList& args, int* exit
 
 QProcess* XDesktop::spawn(const QString& program, const QStringList& args)
 {
-    return spawn(program, args, env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_);
+    return spawn(program, args, env_.isEmpty() ? testenv::programEnvironment() : env_);
 }
 
 QProcess* XDesktop::spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env)

@@ -2,7 +2,7 @@
 (compositor), the clients on them (clients), the checks every one of them
 gets (checks); a run's build and shots folder in a Session."""
 
-from .session import PORT_LOCK, ROOT, Session, offered, version_at_least
+from .session import PORT_LOCK, ROOT, Session, offered, test_environment, version_at_least
 from .screen import COVERS, HEIGHT, NATIVE_BG, NATIVE_WINDOW, USER, WIDTH
 from .waiting import log, wait_for
 from .reaping import (alive, descendants, end_all_under, end_cleanly_on_term, end_processes, started_under,
@@ -30,5 +30,5 @@ __all__ = ["BTN_LEFT", "BTN_RIGHT", "COLUMNS", "COMPOSITORS", "COVERS", "Composi
            "alive", "card_lightness", "card_on_top", "check", "compositor_pointer", "cover_colours",
            "descendants", "desktop", "end_all_under", "end_cleanly_on_term", "end_processes",
            "first_workspace_gone", "gone", "log", "magick", "native_above", "native_bg", "offered",
-           "report_row", "row_failures", "seen_text", "started_under", "status_item_host", "timestamp",
-           "version_at_least", "wait_for", "white", "xwayland_of"]
+           "report_row", "row_failures", "seen_text", "started_under", "status_item_host", "test_environment",
+           "timestamp", "version_at_least", "wait_for", "white", "xwayland_of"]

@@ -8,6 +8,7 @@ import time
 from .image import magick, native_bg, white
 from .reaping import end_all_under
 from .screen import COVERS
+from .session import test_environment
 from .waiting import wait_for
 
 
@@ -46,9 +47,10 @@ class Compositor:
                                      start_new_session=True, cwd=self.work, **kw)
 
     def base_env(self):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                            "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK")}
+        # No session bus but one the test starts and names (comp.env).
+        env = {k: v for k, v in test_environment().items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                            "SWAYSOCK")}
         env.update(HOME=self.work, XDG_RUNTIME_DIR=self.runtime)
         return env
 
