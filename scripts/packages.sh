@@ -50,6 +50,12 @@ test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon xdg-desktop-porta
 # shell, the activity manager it will not start without, and kded, whose module
 # is the tray's StatusNotifierItem watcher.
 test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
+# dbus-x11, on Debian 13 only, so that every run of the tests proves both states
+# of a machine: with it, a program on an X display that is given no session bus
+# has dbus-launch start one there (and the desktop portal, with the machine's
+# backends, on it); the tests give each program a bus they chose or none
+# (tests/environment.txt), and must pass with it and without.
+test_packages_on_trixie=(dbus-x11)
 
 # The rounded face, only published on npm, in the folder the build takes it
 # from, and the file whose presence says it is there. cmake/Fonts.cmake reads

@@ -59,6 +59,11 @@ plasma_6_offered() {
   version=$(candidate plasma-workspace) && dpkg --compare-versions "$version" ge 4:6
 }
 
+# on_trixie: whether this machine is Debian 13.
+on_trixie() {
+  [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = trixie ]
+}
+
 tests=false print=false
 while (($#)); do
   case "$1" in
@@ -84,6 +89,7 @@ if $tests; then
   packages+=("${gnome[@]}")
   ! plasma_6_offered || plasma=("${test_packages_from_plasma_6[@]}")
   packages+=("${plasma[@]}")
+  ! on_trixie || packages+=("${test_packages_on_trixie[@]}")
 fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
 font=$nunito_font
