@@ -101,10 +101,9 @@ XDesktop::XDesktop(const Options& options)
             : tray == QLatin1String("sni")  ? Tray::StatusNotifier
                                             : Tray::None;
 
-    // No session bus but the desktop's, where it has one.
+    // No display, session bus or Qt platform but the desktop's.
     env_ = testenv::programEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-        env_.remove(QString::fromLatin1(name));
+    env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
         const QString value = desk.value(QString::fromLatin1(name));
         if (!value.isEmpty())

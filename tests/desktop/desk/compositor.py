@@ -47,10 +47,10 @@ class Compositor:
                                      start_new_session=True, cwd=self.work, **kw)
 
     def base_env(self):
-        # No session bus but one the test starts and names (comp.env).
-        env = {k: v for k, v in test_environment().items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
-                            "SWAYSOCK")}
+        # No display, session bus or Qt platform but those the test starts
+        # and names (comp.env).
+        env = test_environment()
+        env.pop("QT_QPA_PLATFORM", None)
         env.update(HOME=self.work, XDG_RUNTIME_DIR=self.runtime)
         return env
 
