@@ -60,6 +60,11 @@ PORT = FACTS["port"]
 STREAM_PORT = FACTS["streamPort"]
 B = lambda name: os.path.join(BUILD, "bench", name)
 PAGE = os.sysconf("SC_PAGE_SIZE")
+# What the programs run with, pinned as in the tests (tests/environment.txt): no
+# session bus but the one a desktop below starts, whatever the machine has.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "desktop",
+                                "desk"))
+from session import test_environment  # noqa: E402
 
 
 def rss_mib(pid):
@@ -147,7 +152,7 @@ class Desktop:
         display = got.decode().strip()
         os.close(r)
         # A runtime folder of its own, so no other running HUD answers as "already running".
-        self.env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp(),
+        self.env = dict(test_environment(), DISPLAY=":" + display, XDG_CONFIG_HOME=tempfile.mkdtemp(),
                         XDG_RUNTIME_DIR=tempfile.mkdtemp())
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -161,8 +166,8 @@ class Desktop:
             # bus starts for the HUD's key finds none in this empty folder.
             no_portals = tempfile.mkdtemp()
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address"],
-                                   env=dict(os.environ, XDG_DESKTOP_PORTAL_DIR=no_portals), stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True)
+                                   env=dict(test_environment(), XDG_DESKTOP_PORTAL_DIR=no_portals),
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             self.procs.append(bus)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
             watcher = subprocess.Popen([os.path.join(BUILD, "tests", "sni_watcher"), self.env["DBUS_SESSION_BUS_ADDRESS"]],
@@ -182,7 +187,7 @@ class Desktop:
 
 
 def bench_snapshot():
-    env = dict(os.environ)
+    env = test_environment()
     env.pop("DISPLAY", None)
     out = tempfile.mkdtemp()
     env["XDG_CONFIG_HOME"] = out

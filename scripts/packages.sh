@@ -54,6 +54,14 @@ test_packages_from_gnome_48=(gnome-shell gnome-settings-daemon xdg-desktop-porta
 # shell, the activity manager it will not start without, and kded, whose module
 # is the tray's StatusNotifierItem watcher.
 test_packages_from_plasma_6=(plasma-desktop kactivitymanagerd kded6)
+# dbus-x11 where the release's desktop portal is older than 1.18 (Debian 12's
+# 1.16), and not on newer ones (Debian 13's 1.20), so that each run of the tests,
+# one release on the host and the other in a tree, has a machine in each state.
+# With it, a program on an X display given no session bus has dbus-launch start
+# one there, and the portal on it; 1.16 then takes KDE's backend, whose shortcuts
+# fail outside Plasma, and the HUD says so (1.20 took GTK's: nothing to see).
+# The tests give each program a bus they chose or none (tests/environment.txt).
+test_packages_before_portal_1_18=(dbus-x11)
 
 # The rounded face, only published on npm, in the folder the build takes it
 # from (scripts/nunito-folder, which cmake/Fonts.cmake reads too), and the

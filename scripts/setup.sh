@@ -59,6 +59,13 @@ plasma_6_offered() {
   version=$(candidate plasma-workspace) && dpkg --compare-versions "$version" ge 4:6
 }
 
+# portal_before_1_18_offered: whether this release's package lists offer an
+# xdg-desktop-portal older than 1.18.
+portal_before_1_18_offered() {
+  local version
+  version=$(candidate xdg-desktop-portal) && dpkg --compare-versions "$version" lt 1.18
+}
+
 tests=false print=false
 while (($#)); do
   case "$1" in
@@ -75,7 +82,7 @@ while (($#)); do
   esac
   shift
 done
-optional=() gnome=() plasma=()
+optional=() gnome=() plasma=() portal=()
 packages=("${run_packages[@]}")
 if $tests; then
   packages+=("${test_packages[@]}")
@@ -84,6 +91,8 @@ if $tests; then
   packages+=("${gnome[@]}")
   ! plasma_6_offered || plasma=("${test_packages_from_plasma_6[@]}")
   packages+=("${plasma[@]}")
+  ! portal_before_1_18_offered || portal=("${test_packages_before_portal_1_18[@]}")
+  packages+=("${portal[@]}")
 fi
 # The rounded face is only published on npm; it is embedded into the program at build time.
 font=$nunito_font
@@ -140,6 +149,11 @@ if ((${#missing[@]} + ${#optional_missing[@]})); then
   fi
   if $tests && ((${#plasma[@]} == 0)) && plasma_6_offered; then
     for p in "${test_packages_from_plasma_6[@]}"; do
+      is_installed "$p" || missing+=("$p")
+    done
+  fi
+  if $tests && ((${#portal[@]} == 0)) && portal_before_1_18_offered; then
+    for p in "${test_packages_before_portal_1_18[@]}"; do
       is_installed "$p" || missing+=("$p")
     done
   fi

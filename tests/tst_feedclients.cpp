@@ -90,6 +90,7 @@ QImage drawing(const QJsonObject& update, const QColor& background, const QStrin
     f.write(QJsonDocument(update).toJson(QJsonDocument::Compact));
     f.close();
     QProcess p;
+    p.setProcessEnvironment(testenv::programEnvironment());
     p.start(QStringLiteral(BRISOLO_BUILD_DIR "/tests/card_picture"),
             {updateFile, QStringLiteral("1"), background.name().mid(1), picture});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

@@ -17,10 +17,10 @@ using namespace brisolo;
 
 namespace {
 
-// The caller's environment with every way to a display taken out.
+// The tests' environment with every way to a display taken out.
 QProcessEnvironment withoutDisplayEnv()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testenv::programEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
     return env;

@@ -289,7 +289,7 @@ void TestServer::programGoesOnWhenTheDefaultPortIsTaken()
     hud.setProcessChannelMode(QProcess::SeparateChannels);
     // A runtime folder of its own: a HUD running elsewhere on this machine
     // must not be the "running copy" this one hands over to.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testenv::programEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
     hud.setProcessEnvironment(env);
     hud.start(testenv::hudBinary(), {});

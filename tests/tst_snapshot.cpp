@@ -25,7 +25,7 @@ struct Run {
 Run runHud(const QStringList& args)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testenv::programEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the mode must pick offscreen itself
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -44,6 +44,22 @@ Run runHud(const QStringList& args)
     return r;
 }
 
+// The picture of the card README shows, for the release the test runs on:
+// fonts, FreeType and Qt differ between releases (Debian 13's card is a pixel
+// wider, its glyphs' edges shaded otherwise), so each has its own.
+QString docsPicture()
+{
+    QFile osRelease(QStringLiteral("/etc/os-release"));
+    QString release;
+    if (osRelease.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : osRelease.readAll().split('\n'))
+            if (line.startsWith("VERSION_CODENAME="))
+                release = QString::fromUtf8(line.mid(17)).remove(u'"');
+    const QString docs = QStringLiteral(BRISOLO_SOURCE_DIR "/docs/");
+    const QString own = docs + QStringLiteral("card-%1.png").arg(release);
+    return QFile::exists(own) ? own : docs + QStringLiteral("card.png");
+}
+
 } // namespace
 
 class TestSnapshot : public QObject {
@@ -55,6 +71,7 @@ private slots:
     void failedWriteIsOneLineAndStatusOne();
     void anyScaleEndsCleanly_data();
     void anyScaleEndsCleanly();
+    void docsPictureIsWhatItDraws();
 };
 
 void TestSnapshot::writesPngAtTwicePointSize()
@@ -138,6 +155,31 @@ void TestSnapshot::anyScaleEndsCleanly()
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(!QFile::exists(out));
     }
+}
+
+// README's picture cannot go stale: made as README says it is made, with the
+// default settings, it is the committed one, pixel for pixel.
+void TestSnapshot::docsPictureIsWhatItDraws()
+{
+    testenv::ConfigHome home;
+    const QString reference = docsPicture();
+    const QString out = QStringLiteral(BRISOLO_BUILD_DIR "/screenshots/") + QFileInfo(reference).fileName();
+    QDir().mkpath(QFileInfo(out).absolutePath());
+    const Run r = runHud({QStringLiteral("--snapshot"), out, QStringLiteral("workout")});
+    QCOMPARE(r.exitCode, 0);
+    const QImage drawn = QImage(out).convertToFormat(QImage::Format_ARGB32);
+    const QImage committed = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!committed.isNull(), qPrintable(reference + QStringLiteral(" is missing")));
+    QVERIFY2(drawn == committed,
+             qPrintable(QStringLiteral("%1 is no longer what the program draws: it drew %2 (%3x%4; the "
+                                       "committed one is %5x%6). Where the change is meant, commit the new "
+                                       "drawing in its place, made on this release: brisolo-hud --snapshot %1 "
+                                       "workout")
+                            .arg(reference, out)
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(committed.width())
+                            .arg(committed.height())));
 }
 
 QTEST_MAIN(TestSnapshot)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -11,6 +12,11 @@ namespace testenv {
 
 // Path of the built brisolo-hud program.
 QString hudBinary();
+
+// The environment for a program a test starts: the caller's, pinned as
+// tests/environment.txt says (no session bus, English, no desktop and none of
+// the caller's Qt settings). The test adds what it chose: a display, a bus.
+QProcessEnvironment programEnvironment();
 
 // The feed's port and address, as the program has them.
 quint16 feedPort();

@@ -101,12 +101,9 @@ XDesktop::XDesktop(const Options& options)
             : tray == QLatin1String("sni")  ? Tray::StatusNotifier
                                             : Tray::None;
 
-    env_ = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"})
-        env_.remove(QString::fromLatin1(name));
-    // The program's own English texts, which the tests read, whatever this machine's language.
-    env_.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
-    env_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // No display, session bus or Qt platform but the desktop's.
+    env_ = testenv::programEnvironment();
+    env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
         const QString value = desk.value(QString::fromLatin1(name));
         if (!value.isEmpty())
@@ -154,7 +151,7 @@ QString XDesktop::run(const QString& program, const QStringList& args, int* exit
 
 QProcess* XDesktop::spawn(const QString& program, const QStringList& args)
 {
-    return spawn(program, args, env_.isEmpty() ? QProcessEnvironment::systemEnvironment() : env_);
+    return spawn(program, args, env_.isEmpty() ? testenv::programEnvironment() : env_);
 }
 
 QProcess* XDesktop::spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env)

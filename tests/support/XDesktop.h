@@ -66,7 +66,8 @@ public:
     static bool releaseOffers(const QString& package);
 
     // The environment the program and the X tools run with: this display,
-    // private settings and runtime folders, no Wayland, no session bus.
+    // private settings and runtime folders, no Wayland, no session bus but the
+    // desktop's own (a StatusNotifier tray's), as tests/environment.txt pins it.
     QProcessEnvironment environment() const { return env_; }
     // For what is started from now on.
     void setEnvironment(const QProcessEnvironment& env) { env_ = env; }

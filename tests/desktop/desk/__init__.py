@@ -42,7 +42,7 @@ tests/CMakeLists.txt with one line, `brisolo_desktop_test(NAME script.py)`
 (SKIPPABLE where it may exit 77), which gives it the `desktop` label, the
 feed port's lock, RUN_SERIAL and its timeout."""
 
-from .session import PORT_LOCK, ROOT, Session, offered, port_lock, version_at_least
+from .session import PORT_LOCK, ROOT, Session, offered, port_lock, test_environment, version_at_least
 from .screen import COVERS, HEIGHT, NATIVE_BG, NATIVE_WINDOW, USER, WIDTH
 from .waiting import log, wait_for
 from .logs import lines, read, tail
@@ -86,4 +86,4 @@ __all__ = ["APP_ID", "BTN_LEFT", "BTN_RIGHT", "COLUMNS", "COMPOSITORS", "COVERS"
            "lines", "log", "magick", "main", "missing", "native_above", "native_bg", "native_focused", "offered",
            "open_native", "own_pointer", "owned", "owner_pid", "port_lock", "read", "resized", "ride", "rmse",
            "row_failures", "run", "seen_text", "start_hud", "start_portal", "started_under", "status_item_host",
-           "stored_settings", "tail", "timestamp", "version_at_least", "wait_for", "white", "xwayland_of"]
+           "stored_settings", "tail", "test_environment", "timestamp", "version_at_least", "wait_for", "white", "xwayland_of"]

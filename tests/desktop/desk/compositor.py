@@ -8,6 +8,7 @@ import time
 from .image import magick, native_bg, white
 from .reaping import end_all_under
 from .screen import COVERS
+from .session import test_environment
 from .waiting import wait_for
 
 
@@ -56,9 +57,10 @@ class Compositor:
                                      start_new_session=True, cwd=self.work, **kw)
 
     def base_env(self):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                            "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK")}
+        # No display, session bus or Qt platform but those the test starts
+        # and names (comp.env).
+        env = test_environment()
+        env.pop("QT_QPA_PLATFORM", None)
         env.update(HOME=self.work, XDG_RUNTIME_DIR=self.runtime)
         return env
 

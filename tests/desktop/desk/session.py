@@ -29,6 +29,30 @@ def port_lock():
             fcntl.flock(lock, fcntl.LOCK_UN)
 
 
+def test_environment(base=None):
+    """base (this process's environment when None) pinned as
+    tests/environment.txt says: no session bus, English, no desktop and none
+    of the caller's Qt settings. A test adds what it chose: a display, a bus
+    of its own, a desktop."""
+    env = dict(os.environ if base is None else base)
+    with open(os.path.join(ROOT, "tests", "environment.txt")) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("-"):
+                name = line[1:]
+                prefix = name.endswith("*")
+                for k in [k for k in env if (k.startswith(name[:-1]) if prefix else k == name)]:
+                    del env[k]
+                continue
+            name, eq, value = line.partition("=")
+            if not eq or not name:
+                raise ValueError("tests/environment.txt: not NAME=VALUE or -NAME: " + line)
+            env[name] = value
+    return env
+
+
 def offered(package):
     """The version of package this release's package lists offer, as
     scripts/setup.sh reads them before it installs; None where there is none."""
