@@ -29,7 +29,8 @@ void logIfFailed(const Result<void>& r);
 
 // From now on Qt's own warnings go to the log as logWarning's lines, and its
 // critical and fatal messages as logError's; its debug and info lines go
-// where they went before. Installing it again changes nothing.
+// where they went before; Qt's tray's warning that an X11-only signal is
+// missing is dropped. Installing it again changes nothing.
 void logQtMessages();
 
 } // namespace brisolo

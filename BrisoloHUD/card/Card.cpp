@@ -108,7 +108,7 @@ void Card::pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoi
         menu_->close();
         return;
     }
-    if (opensMenu(button, modifiers) && menu_) {
+    if (opensMenu(button, modifiers) && menu_ && traits_.menuOver) {
         endDrag();
         openMenu(pointer);
     } else if (button == Qt::LeftButton) {

@@ -53,6 +53,11 @@ public:
         bool keepsOnScreens = true;
         // Menus may open under the card: open them beside it.
         bool menuBeside = false;
+        // Qt's menu can open over the card. Not where Qt is a Wayland client
+        // beside a surface of our own connection: a popup belongs to a
+        // surface of its own connection, and Qt's would open as a window of
+        // its own, wherever the compositor puts windows.
+        bool menuOver = true;
     };
 
     virtual ~CardSurface() = default;

@@ -6,6 +6,7 @@
 #include "program/Reopen.h"
 #include "program/SessionPlatform.h"
 #include "program/SocketFolder.h"
+#include "program/StartAgain.h"
 #include "program/Usage.h"
 #include "snapshot/Snapshot.h"
 #include "state/Settings.h"
@@ -133,7 +134,8 @@ int Main::run(int argc, char** argv)
     if (request && !startsProgram(*request))
         return forward(argc, argv, *request);
 
-    if (const Result<void> display = SessionPlatform::prepareDisplay(DisplayEnv::current()); !display) {
+    const DisplayEnv session = DisplayEnv::current();
+    if (const Result<void> display = SessionPlatform::prepareDisplay(session); !display) {
         printError(display.why());
         return 1;
     }
@@ -179,7 +181,12 @@ int Main::run(int argc, char** argv)
         app.reopen();
     else if (request == reopen::Request::Shortcut)
         app.askForKey();
-    return qapp.exec();
+    // Qt on XWayland ends the process with it; the HUD starts again.
+    if (SessionPlatform::onXWayland(session))
+        startagain::whenXEnds(session.qpaPlatform);
+    const int status = qapp.exec();
+    startagain::never();
+    return status;
 }
 
 } // namespace brisolo

@@ -10,7 +10,10 @@
 
 namespace brisolo {
 
-LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection) : connection_(std::move(connection)) {}
+LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection, bool qtMenus)
+    : connection_(std::move(connection)), qtMenus_(qtMenus)
+{
+}
 
 LayerCard::~LayerCard()
 {
@@ -143,7 +146,7 @@ void LayerCard::pointer(const wayland::PointerEvent& e)
             break;
         pressedAt_ = pointerOnScreen();
         travelled_ = {};
-        // No keyboard focus on this layer: the modifiers are asked of X.
+        // No keyboard focus on this layer: the modifiers are asked of Qt's platform.
         events_->pressed(e.button, QGuiApplication::queryKeyboardModifiers(), pressedAt_);
         break;
     case wayland::PointerEvent::Release:

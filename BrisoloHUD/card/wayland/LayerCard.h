@@ -3,8 +3,9 @@
 // an X11 window is drawn at one pixel per point and enlarged by the
 // compositor, blurred or blocky; this one is drawn at the output's own scale.
 // It is above full-screen windows, on every workspace and never takes the
-// keyboard by what the layer is. Qt itself stays on XWayland for the tray
-// and the menu, which opens beside the card so that nothing covers it.
+// keyboard by what the layer is. Where Qt runs on XWayland, its menu opens
+// beside the card so that nothing covers it; where Qt is a Wayland client
+// itself (no X server), it holds the tray alone.
 //
 // Positions are in the compositor's logical coordinates, which are also the
 // X11 root's on XWayland, so stored places mean the same for both cards.
@@ -30,11 +31,15 @@ namespace brisolo {
 class LayerCard : public QObject, public CardSurface {
     Q_OBJECT
 public:
-    explicit LayerCard(std::unique_ptr<wayland::Connection> connection);
+    // `qtMenus`: Qt runs on X11, whose menus open anywhere on the screen.
+    LayerCard(std::unique_ptr<wayland::Connection> connection, bool qtMenus);
     ~LayerCard() override;
 
     void attach(Events& events) override;
-    Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
+    Traits traits() const override
+    {
+        return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true, .menuOver = qtMenus_};
+    }
     QList<QRect> screenAreas() const override;
     // The compositor's outputs; the first is the main one, and panels keep
     // nothing of it from a surface on the overlay layer.
@@ -59,6 +64,7 @@ private:
     QPoint pointerOnScreen() const;
 
     std::unique_ptr<wayland::Connection> connection_;
+    bool qtMenus_;
     std::unique_ptr<wayland::LayerSurface> surface_;
     Events* events_ = nullptr;
     QRect frame_;
