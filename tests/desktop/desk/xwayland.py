@@ -1,0 +1,122 @@
+"""What the XWayland tests need of a desktop: sway with or without its
+Xwayland, that Xwayland's process to end, and the HUD run as the desktop's
+own user (as a rider's is), so that an Xwayland started again lets it in."""
+
+import os
+import pwd
+import signal
+import subprocess
+
+from .reaping import started_under
+from .screen import USER
+from .sway import Sway
+from .waiting import wait_for
+
+
+class SwayWithoutX(Sway):
+    """Headless sway with `xwayland disable`: no X server in the session."""
+    name = "sway"
+
+    def start(self):
+        user = pwd.getpwnam(USER)
+        os.chown(self.runtime, user.pw_uid, user.pw_gid)
+        os.chmod(self.work, 0o755)
+        config = os.path.join(self.work, "sway.config")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 mode %dx%d position 0 0 scale %g\n"
+                    % (1280 * self.scale, 800 * self.scale, self.scale))
+            f.write("xwayland disable\n")
+        env = self.base_env()
+        env.update(HOME=self.runtime, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.popen(["setpriv", "--reuid=" + USER, "--regid=%d" % user.pw_gid, "--clear-groups",
+                    "sway", "-c", config], env)
+        socket = os.path.join(self.runtime, "wayland-1")
+        found = wait_for(lambda: os.path.exists(socket) and
+                         [p for p in os.listdir(self.runtime) if p.startswith("sway-ipc.")], 20)
+        if not found:
+            return False
+        self.env = dict(WAYLAND_DISPLAY=socket, SWAYSOCK=os.path.join(self.runtime, found[0]))
+        return True
+
+
+def xwayland_pids(comp):
+    """The Xwayland processes the compositor started (wlroots forks twice:
+    they are not its children, but carry its runtime folder)."""
+    out = []
+    for pid in started_under(comp.runtime):
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                if os.path.basename(f.read().split(b"\0")[0].decode(errors="replace")) == "Xwayland":
+                    out.append(pid)
+        except OSError:
+            continue
+    return out
+
+
+def end_xwayland(comp):
+    """Kills the compositor's Xwayland, as a crash would end it; the pids killed."""
+    pids = xwayland_pids(comp)
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return pids
+
+
+def as_user(argv):
+    """argv run as the desktop's user."""
+    user = pwd.getpwnam(USER)
+    return ["setpriv", "--reuid=" + USER, "--regid=%d" % user.pw_gid, "--clear-groups"] + list(argv)
+
+
+def give_to_user(*paths):
+    """The folders (and what is in them) owned by the desktop's user."""
+    user = pwd.getpwnam(USER)
+    for top in paths:
+        for root, dirs, files in os.walk(top):
+            for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                os.chown(name, user.pw_uid, user.pw_gid)
+
+
+def program_processes(path):
+    """The pids running the program at `path` (its /proc/PID/exe)."""
+    real = os.path.realpath(path)
+    out = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath("/proc/%s/exe" % entry) == real:
+                out.append(int(entry))
+        except OSError:
+            continue
+    return out
+
+
+def tree_windows(comp):
+    """Every window in sway's tree: (name, app_id, pid)."""
+    import json
+    try:
+        stack = [json.loads(comp.swaymsg("-t", "get_tree", "-r"))]
+    except ValueError:
+        return None
+    out = []
+    while stack:
+        node = stack.pop()
+        if node.get("type") in ("con", "floating_con") and node.get("pid"):
+            out.append((node.get("name"), node.get("app_id"), node.get("pid")))
+        stack += node.get("nodes", []) + node.get("floating_nodes", [])
+    return out
+
+
+def running(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def quiet_run(argv, env):
+    return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=10)

@@ -1,0 +1,319 @@
+#!/usr/bin/python3
+"""The card on the overlay layer needs no X server: under headless sway with
+a ride running and a feeder that reconnects, XWayland is ended (its process
+killed, as a crash ends it) and the numbers are on screen again within 3 s
+and stay, settings.json unchanged, nothing left running; under sway with
+`xwayland disable` the card is a layer surface (no window of the program in
+sway's tree) above a focused full-screen window, on every workspace, never
+focused, dragged, crisp at scale 2 as the toolkit draws it, its tray item's
+menu works through waybar, and the HUD's log is empty.
+
+  xwayland_end.py BUILD_DIR [ends:1 without:2]
+
+Run as root (sway runs as an unprivileged user). Exit status 0 when every row
+passes; each failure is printed with what was seen, and its work folder kept."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desk as d  # noqa: E402
+from desk import xwayland as xw  # noqa: E402
+import layer_card as lc  # noqa: E402
+import tools  # noqa: E402
+
+TOOLS = ("sway", "swaymsg", "Xwayland", "grim", "waybar", "dbus-daemon", "setpriv", "convert", "compare",
+         "/usr/lib/python3/dist-packages/gi/__init__.py", "/usr/lib/python3/dist-packages/websockets/__init__.py")
+# The card must be back within this after XWayland ended, and stay.
+BACK_WITHIN = 3.0
+STAYS_FOR = 6.0
+ITEM = "org.kde.StatusNotifierItem"
+MENU = "com.canonical.dbusmenu"
+PROPS = "org.freedesktop.DBus.Properties"
+WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+
+
+def crisp_now(comp, desk, reference, card, scale, name):
+    """The RMSE of the card on screen now against the toolkit's drawing."""
+    path = lc.shot(comp, desk, name)
+    if not path:
+        return 1.0
+    return lc.rmse(reference, lc.crop(path, card, scale, os.path.join(desk.work, name + "-crop.png")))
+
+
+def native_window(desk, log_name):
+    env = dict(desk.env, GDK_BACKEND="wayland", NO_AT_BRIDGE="1")
+    env.pop("DISPLAY", None)
+    return desk.spawn(["/usr/bin/python3", "-c", d.NATIVE_WINDOW], env=env, log_name=log_name)
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def ends(scale, session):
+    """sway with XWayland, the HUD (Qt on it) showing a ride: XWayland killed."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-ends-")
+    comp = d.Sway(work, scale)
+    feed = lc.Feed(session.fact("port"))
+    desk = None
+    program = session.program("brisolo-hud")
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work, session)
+        home = lc.hud_home(session, work)
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        xw.give_to_user(home, runtime)
+        reference = os.path.join(work, "reference.png")
+        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        native_window(desk, "native.log")
+
+        # The HUD as the session's user, whom an Xwayland started again lets in.
+        env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("XDG_CONFIG_HOME", None)
+        hud = desk.spawn(xw.as_user([program]), env=env, log_name="hud.log")
+        feed.start()
+        seen = [1.0]
+        if not d.wait_for(lambda: seen.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "before"))
+                          or seen[0] <= lc.MOST_RMSE, 15, 0.3):
+            failures.append("the card never showed before XWayland ended (RMSE %.4f)" % seen[0])
+            return failures, work, notes
+        hud_pids = xw.program_processes(program)
+        settings = session.settings_file(os.path.join(home, ".config"))
+        before = read(settings)
+
+        killed = xw.end_xwayland(comp)
+        ended = time.monotonic()
+        if not killed:
+            failures.append("sway started no Xwayland")
+            return failures, work, notes
+        # The card is back (or never went) within BACK_WITHIN, and stays.
+        gone_at, back_at, worst = None, None, 0.0
+        while time.monotonic() - ended < BACK_WITHIN + STAYS_FOR:
+            t = time.monotonic() - ended
+            r = crisp_now(comp, desk, reference, card, scale, "after")
+            if r > lc.MOST_RMSE:
+                if t > BACK_WITHIN:
+                    worst = max(worst, r)
+                gone_at = gone_at if gone_at is not None else t
+                back_at = None
+            elif back_at is None:
+                back_at = t
+            time.sleep(0.2)
+        if back_at is None or back_at > BACK_WITHIN or worst:
+            failures.append("after XWayland ended the card was not back with its numbers within %gs and kept "
+                            "(back at %s, worst RMSE after %gs %.4f)" % (BACK_WITHIN, back_at, BACK_WITHIN, worst))
+        notes.append("card gone at %s s, back at %s s after Xwayland was killed" % (
+            "%.1f" % gone_at if gone_at is not None else "never", "%.1f" % back_at if back_at is not None else "never"))
+        again = xw.xwayland_pids(comp)
+        notes.append("Xwayland %s" % ("started again" if again else "not started again"))
+
+        # The same one HUD, started again in its own process; the settings as they were.
+        if read(settings) != before:
+            failures.append("settings.json changed: %r, was %r" % (read(settings), before))
+        now = xw.program_processes(program)
+        if now != hud_pids or not xw.running(hud.pid):
+            failures.append("the HUD's processes were %s, now %s" % (hud_pids, now))
+        with open(os.path.join(work, "hud.log"), errors="replace") as f:
+            log = f.read()
+        if "the X server ended; the HUD starts again" not in log:
+            failures.append("the HUD did not say it starts again: %r" % log[-400:])
+        notes.append("HUD log: " + " | ".join(log.strip().splitlines()))
+        return failures, work, notes
+    finally:
+        lc.end_row(feed, desk, comp)
+        time.sleep(0.5)
+        left = xw.program_processes(program) + xw.xwayland_pids(comp)
+        left += [p for p in d.started_under(comp.runtime) if xw.running(p)]
+        if left:
+            failures.append("left running: %s" % left)
+
+
+def start_bar(comp, desk, work):
+    """A session bus and waybar with its tray on it; the bus address, or None."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
+                            "--address=unix:path=" + os.path.join(work, "bus")],
+                           env=dict(desk.env, XDG_DESKTOP_PORTAL_DIR=os.path.join(work, "no-portals")),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    desk.children.append(bus)
+    address = bus.stdout.readline().decode().strip()
+    if not address:
+        return None
+    comp.env["DBUS_SESSION_BUS_ADDRESS"] = desk.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    config = os.path.join(work, "waybar.json")
+    with open(config, "w") as f:
+        json.dump({"layer": "top", "position": "top", "height": 30, "modules-right": ["tray"],
+                   "tray": {"icon-size": 24, "spacing": 4}}, f)
+    desk.spawn(["waybar", "-c", config], env=dict(desk.env, NO_AT_BRIDGE="1", GTK_THEME="Adwaita"),
+               log_name="waybar.log")
+    return address
+
+
+def watcher_items(comp, bus):
+    try:
+        return comp.bus_call(bus, *WATCHER, PROPS, "Get", "(ss)", (WATCHER[0], "RegisteredStatusNotifierItems"))[0]
+    except Exception:  # noqa: BLE001 - the watcher not there yet
+        return None
+
+
+def without(scale, session):
+    """sway with `xwayland disable`: the HUD with no X server at all."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-without-")
+    comp = xw.SwayWithoutX(work, scale)
+    feed = lc.Feed(session.fact("port"))
+    desk = None
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work, session)
+        os.makedirs(os.path.join(work, "no-portals"))
+        if not start_bar(comp, desk, work):
+            return ["the session bus did not start"], work, notes
+        bus = comp.gio_bus()
+        home = lc.hud_home(session, work)
+        reference = os.path.join(work, "reference.png")
+        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        native_window(desk, "native.log")
+        if not d.wait_for(lambda: comp.focused_window() == "native full-screen", 10):
+            failures.append("the native full-screen window never had the focus")
+        if not d.wait_for(lambda: watcher_items(comp, bus) is not None, 20):
+            return failures + ["waybar's tray watcher never came on the bus"], work, notes
+
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime)
+        env.pop("XDG_CONFIG_HOME", None)
+        hud = desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+        feed.start()
+
+        # Above the full-screen window, drawn at the output's scale.
+        best = [1.0]
+        if not d.wait_for(lambda: best.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "card"))
+                          or best[0] <= lc.MOST_RMSE, 15, 0.3):
+            failures.append("the card differs from the toolkit's drawing at %g: RMSE %.4f" % (scale, best[0]))
+        notes.append("card vs drawing RMSE %.4f" % best[0])
+        mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid]
+        if mine:
+            failures.append("the HUD has windows in sway's tree: %s" % mine)
+
+        # Dragged; the focus stays where it was; a right click opens nothing of Qt's.
+        pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+        try:
+            for _ in range(3):
+                pointer.move(10, 400)
+                time.sleep(0.1)
+
+            def glide(to, steps=12):
+                x0, y0 = pointer.at
+                for i in range(1, steps + 1):
+                    pointer.move(x0 + (to[0] - x0) * i // steps, y0 + (to[1] - y0) * i // steps)
+                    time.sleep(0.02)
+            centre = (card[0] + w // 2, card[1] + h // 2)
+            glide(centre)
+            pointer.button(True)
+            glide((centre[0] + lc.DRAG[0], centre[1] + lc.DRAG[1]))
+            pointer.button(False)
+            want = "{%d, %d}" % (lc.ORIGIN[0] + lc.DRAG[0], lc.ORIGIN[1] + lc.DRAG[1])
+            if not d.wait_for(lambda: lc.stored_origin(session, home).get("origin") == want, 5):
+                failures.append("after a drag the stored corner is %s, not %s"
+                                % (lc.stored_origin(session, home).get("origin"), want))
+            card = (card[0] + lc.DRAG[0], card[1] + lc.DRAG[1], w, h)
+            centre = (card[0] + w // 2, card[1] + h // 2)
+            pointer.button(True, d.BTN_RIGHT)
+            pointer.button(False, d.BTN_RIGHT)
+            time.sleep(0.5)
+            if comp.focused_window() != "native full-screen":
+                failures.append("after a drag and a right click on the card the focused window is %r"
+                                % comp.focused_window())
+            mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid]
+            if mine:
+                failures.append("a right click on the card made windows in sway's tree: %s" % mine)
+            pointer.move(20, 400)  # out of the screenshots' way
+        finally:
+            pointer.wire.sock.close()
+        r = [1.0]
+        if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "dragged"))
+                          or r[0] <= lc.MOST_RMSE, 5, 0.3):
+            failures.append("after the drag the card is not drawn where it went (RMSE %.4f)" % r[0])
+
+        # On another workspace, above a full-screen window opened there.
+        if not comp.switch_workspace(desk):
+            failures.append("could not switch workspace")
+        else:
+            native_window(desk, "native-2.log")
+            if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "workspace-2"))
+                              or r[0] <= lc.MOST_RMSE, 10, 0.3):
+                failures.append("on the other workspace the card is not drawn (RMSE %.4f)" % r[0])
+
+        # The tray: the HUD's item hosted by waybar, its menu's "Lock in place" chosen.
+        items = d.wait_for(lambda: watcher_items(comp, bus), 10)
+        if not items:
+            failures.append("the HUD's item never registered with waybar's watcher")
+        else:
+            service, _, path = items[0].partition("/")
+            path = "/" + path
+            menu_path = str(comp.bus_call(bus, service, path, PROPS, "Get", "(ss)", (ITEM, "Menu"))[0])
+
+            def lock_entry():
+                layout = comp.bus_call(bus, service, menu_path, MENU, "GetLayout", "(iias)", (0, -1, []))[1]
+                return next((c for c in layout[2] if c[1].get("label") == "Lock in place"), None)
+            entry = lock_entry()
+            if not entry:
+                failures.append("the item's menu has no \u201cLock in place\u201d")
+            else:
+                from gi.repository import GLib
+                comp.bus_call(bus, service, menu_path, MENU, "Event", "(isvu)",
+                              (entry[0], "clicked", GLib.Variant("s", ""), 0))
+                if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked") is True, 5):
+                    failures.append("\u201cLock in place\u201d from the tray's menu stored no lock")
+                if not d.wait_for(lambda: (lock_entry() or [0, {}])[1].get("toggle-state") == 1, 5):
+                    failures.append("the item's menu does not show \u201cLock in place\u201d checked")
+
+        # Nothing in the log, from the program or from Qt.
+        time.sleep(0.5)
+        with open(os.path.join(work, "hud.log"), errors="replace") as f:
+            log = f.read()
+        if log.strip():
+            failures.append("the HUD's log is not empty: %r" % log[-600:])
+        return failures, work, notes
+    finally:
+        lc.end_row(feed, desk, comp)
+
+
+def main(argv):
+    d.end_cleanly_on_term()
+    if len(argv) < 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    session = d.Session(os.path.abspath(argv[0]))
+    missing = tools.missing(TOOLS)
+    if missing:
+        print("FAIL " + missing)
+        return 1
+    failed = False
+    for name in argv[1:] or ["ends:1", "without:2"]:
+        kind, _, scale = name.partition(":")
+        t0 = time.monotonic()
+        check, title = {"ends": (ends, "sway, XWayland ended, at scale %s"),
+                        "without": (without, "sway without XWayland, at scale %s")}[kind]
+        failures, work, notes = check(float(scale or 1), session)
+        failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
