@@ -7,6 +7,8 @@ run_packages=(
   libwayland-dev wayland-protocols
   # Qt's platform plugins; Inter, embedded in the card; the emoji the tray icon is drawn from
   qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
+  # Qt's Wayland platform, for a Wayland session with no X server
+  qt6-wayland
 )
 # What the tests add.
 test_packages=(

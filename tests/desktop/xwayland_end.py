@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The card on the overlay layer needs no X server: under headless sway with
-a ride running and a feeder that reconnects, XWayland is ended (its process
+"""The card on the overlay layer needs no X server: under headless sway and
+KWin with a ride running and a feeder that reconnects, XWayland is ended (its process
 killed, as a crash ends it) and the numbers are on screen again within 3 s
 and stay, settings.json unchanged, nothing left running; under sway with
 `xwayland disable` the card is a layer surface (no window of the program in
@@ -8,7 +8,7 @@ sway's tree) above a focused full-screen window, on every workspace, never
 focused, dragged, crisp at scale 2 as the toolkit draws it, its tray item's
 menu works through waybar, and the HUD's log is empty.
 
-  xwayland_end.py BUILD_DIR [ends:1 without:2]
+  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2]
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -59,11 +59,11 @@ def read(path):
         return None
 
 
-def ends(scale, session):
-    """sway with XWayland, the HUD (Qt on it) showing a ride: XWayland killed."""
+def ends(kind, scale, session):
+    """sway or KWin with XWayland, the HUD (Qt on it) showing a ride: XWayland killed."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-ends-")
-    comp = d.Sway(work, scale)
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-ends-%s-" % kind)
+    comp = {"sway": d.Sway, "kwin": d.KWin}[kind](work, scale)
     feed = lc.Feed(session.fact("port"))
     desk = None
     program = session.program("brisolo-hud")
@@ -71,10 +71,16 @@ def ends(scale, session):
         if not comp.start():
             return ["sway did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work, session)
+        if kind == "kwin":
+            comp.prepare(desk)
         home = lc.hud_home(session, work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
-        xw.give_to_user(home, runtime)
+        # sway's Xwayland lets in its own user, and root by an xhost that
+        # one started again has not had; KWin runs as root here.
+        as_user = kind == "sway"
+        if as_user:
+            xw.give_to_user(home, runtime)
         reference = os.path.join(work, "reference.png")
         w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
         card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
@@ -83,7 +89,7 @@ def ends(scale, session):
         # The HUD as the session's user, whom an Xwayland started again lets in.
         env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
         env.pop("XDG_CONFIG_HOME", None)
-        hud = desk.spawn(xw.as_user([program]), env=env, log_name="hud.log")
+        hud = desk.spawn(xw.as_user([program]) if as_user else [program], env=env, log_name="hud.log")
         feed.start()
         seen = [1.0]
         if not d.wait_for(lambda: seen.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "before"))
@@ -97,7 +103,7 @@ def ends(scale, session):
         killed = xw.end_xwayland(comp)
         ended = time.monotonic()
         if not killed:
-            failures.append("sway started no Xwayland")
+            failures.append("%s started no Xwayland" % kind)
             return failures, work, notes
         # The card is back (or never went) within BACK_WITHIN, and stays.
         gone_at, back_at, worst = None, None, 0.0
@@ -305,10 +311,11 @@ def main(argv):
         print("FAIL " + missing)
         return 1
     failed = False
-    for name in argv[1:] or ["ends:1", "without:2"]:
+    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2"]:
         kind, _, scale = name.partition(":")
         t0 = time.monotonic()
-        check, title = {"ends": (ends, "sway, XWayland ended, at scale %s"),
+        check, title = {"sway-ends": (lambda s, e: ends("sway", s, e), "sway, XWayland ended, at scale %s"),
+                        "kwin-ends": (lambda s, e: ends("kwin", s, e), "KWin, XWayland ended, at scale %s"),
                         "without": (without, "sway without XWayland, at scale %s")}[kind]
         failures, work, notes = check(float(scale or 1), session)
         failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)
