@@ -68,6 +68,7 @@ private slots:
     void keptWholeOnAScreen();
     void resizesReportOnlyAMovedCorner();
     void menuOpensAtThePointerOrBesideTheCard();
+    void noMenuWhereQtCannotOpenOneOverTheCard();
     void pressWhileTheMenuIsOpenClosesIt();
     void hidingEndsTheDragAndClosesTheMenu();
     void lockLetsThePointerThrough();
@@ -223,6 +224,26 @@ void TestCard::menuOpensAtThePointerOrBesideTheCard()
             QCOMPARE(rig.card.geometry(), QRect(300, 300, 324, 180));
         }
     }
+}
+
+void TestCard::noMenuWhereQtCannotOpenOneOverTheCard()
+{
+    // Qt a Wayland client beside the card's own connection: its menu would
+    // be a window of its own, so neither press opens it, and neither drags.
+    Rig rig({.placesCard = true, .keepsOnScreens = true, .menuBeside = true, .menuOver = false});
+    const QPoint pointer(400, 400);
+    for (const auto& [button, modifiers] : {std::pair{Qt::RightButton, Qt::KeyboardModifiers()},
+                                            std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        rig.events().pressed(button, modifiers, pointer);
+        QTest::qWait(20);
+        QVERIFY(!rig.card.contextMenu()->isVisible());
+        rig.events().released(button);
+    }
+    // A plain left press still drags it.
+    rig.events().pressed(Qt::LeftButton, {}, pointer);
+    rig.events().pointerMoved(pointer + QPoint(-100, 0), true);
+    rig.events().released(Qt::LeftButton);
+    QCOMPARE(rig.card.geometry().topLeft(), QPoint(200, 300));
 }
 
 void TestCard::pressWhileTheMenuIsOpenClosesIt()

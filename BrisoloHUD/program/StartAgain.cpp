@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ constexpr char kStartsVariable[] = "BRISOLO_HUD_STARTED_AGAIN";
 struct Armed {
     bool on = false;
     xcb_connection_t* x = nullptr;
+    // The program's own file, held from the start: started again from it,
+    // not from its path, which the user it runs as may not be let through.
+    int self = -1;
     std::string program;
     QByteArray qpaPlatform;
 };
@@ -66,7 +70,7 @@ void atEnd()
         qputenv("QT_QPA_PLATFORM", a.qpaPlatform);
     // A plain start: a --show or --toggle it was started with is done.
     char* const argv[] = {a.program.data(), nullptr};
-    execv(a.program.c_str(), argv);
+    execveat(a.self, "", argv, environ, AT_EMPTY_PATH);
     logError(QStringLiteral("cannot start the HUD again: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
@@ -113,7 +117,9 @@ void whenXEnds(const QByteArray& qpaPlatform)
     a.x = x11->connection();
     a.program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().toStdString();
     a.qpaPlatform = qpaPlatform;
-    if (a.program.empty())
+    if (a.self < 0)
+        a.self = open("/proc/self/exe", O_PATH | O_CLOEXEC);
+    if (a.program.empty() || a.self < 0)
         return;
     static const bool registered = std::atexit(atEnd) == 0;
     a.on = registered;

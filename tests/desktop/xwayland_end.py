@@ -8,7 +8,9 @@ sway's tree) above a focused full-screen window, on every workspace, never
 focused, dragged, crisp at scale 2 as the toolkit draws it, its tray item's
 menu works through waybar, and the HUD's log is empty.
 
-  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2]
+  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 sway-gone]
+
+(sway-gone: sway itself killed under the HUD; the HUD ends, no loop.)
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -143,6 +145,52 @@ def ends(kind, scale, session):
         time.sleep(0.5)
         left = xw.program_processes(program) + xw.xwayland_pids(comp)
         left += [p for p in d.started_under(comp.runtime) if xw.running(p)]
+        if left:
+            failures.append("left running: %s" % left)
+
+
+def compositor_gone(session):
+    """sway itself killed under the HUD (its Xwayland goes with it): the HUD
+    starts again at most once, finds no display, and ends; no loop."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-gone-")
+    comp = d.Sway(work, 1)
+    feed = lc.Feed(session.fact("port"))
+    desk = None
+    program = session.program("brisolo-hud")
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work, session)
+        home = lc.hud_home(session, work)
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        xw.give_to_user(home, runtime)
+        env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("XDG_CONFIG_HOME", None)
+        hud = desk.spawn(xw.as_user([program]), env=env, log_name="hud.log")
+        feed.start()
+        if not d.wait_for(lambda: xw.xwayland_pids(comp), 10):
+            failures.append("sway's Xwayland never ran")
+        time.sleep(2)
+        os.killpg(comp.proc.pid, 9)
+        for pid in xw.xwayland_pids(comp):
+            os.kill(pid, 9)
+        try:
+            status = hud.wait(10)
+        except subprocess.TimeoutExpired:
+            status = None
+            failures.append("the HUD still runs 10 s after its compositor ended")
+        with open(os.path.join(work, "hud.log"), errors="replace") as f:
+            log = f.read()
+        notes.append("HUD ended with %s; log: %s" % (status, " | ".join(log.strip().splitlines())))
+        if log.count("starts again") > 1:
+            failures.append("the HUD started again %d times" % log.count("starts again"))
+        return failures, work, notes
+    finally:
+        lc.end_row(feed, desk, comp)
+        time.sleep(0.5)
+        left = xw.program_processes(program)
         if left:
             failures.append("left running: %s" % left)
 
@@ -311,12 +359,13 @@ def main(argv):
         print("FAIL " + missing)
         return 1
     failed = False
-    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2"]:
+    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "sway-gone"]:
         kind, _, scale = name.partition(":")
         t0 = time.monotonic()
         check, title = {"sway-ends": (lambda s, e: ends("sway", s, e), "sway, XWayland ended, at scale %s"),
                         "kwin-ends": (lambda s, e: ends("kwin", s, e), "KWin, XWayland ended, at scale %s"),
-                        "without": (without, "sway without XWayland, at scale %s")}[kind]
+                        "without": (without, "sway without XWayland, at scale %s"),
+                        "sway-gone": (lambda s, e: compositor_gone(e), "sway ended under the HUD%.0s")}[kind]
         failures, work, notes = check(float(scale or 1), session)
         failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)
     return 1 if failed else 0
