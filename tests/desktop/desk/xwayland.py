@@ -5,7 +5,6 @@ own user (as a rider's is), so that an Xwayland started again lets it in."""
 import os
 import pwd
 import signal
-import subprocess
 
 from .reaping import started_under
 from .screen import USER
@@ -117,6 +116,3 @@ def running(pid):
     except OSError:
         return False
 
-
-def quiet_run(argv, env):
-    return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=10)
