@@ -68,7 +68,7 @@ private slots:
     void keptWholeOnAScreen();
     void resizesReportOnlyAMovedCorner();
     void menuOpensAtThePointerOrBesideTheCard();
-    void noMenuWhereQtCannotOpenOneOverTheCard();
+    void aSurfaceShowsTheMenuItself();
     void pressWhileTheMenuIsOpenClosesIt();
     void hidingEndsTheDragAndClosesTheMenu();
     void lockLetsThePointerThrough();
@@ -226,24 +226,32 @@ void TestCard::menuOpensAtThePointerOrBesideTheCard()
     }
 }
 
-void TestCard::noMenuWhereQtCannotOpenOneOverTheCard()
+void TestCard::aSurfaceShowsTheMenuItself()
 {
-    // Qt a Wayland client beside the card's own connection: its menu would
-    // be a window of its own, so neither press opens it, and neither drags.
-    Rig rig({.placesCard = true, .keepsOnScreens = true, .menuBeside = true, .menuOver = false});
+    // The layer card beside Qt on Wayland draws the menu itself: Qt's never
+    // opens (it would be a window of its own), and neither press drags.
+    Rig rig;
+    rig.surface->ownMenu = true;
     const QPoint pointer(400, 400);
     for (const auto& [button, modifiers] : {std::pair{Qt::RightButton, Qt::KeyboardModifiers()},
                                             std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
         rig.events().pressed(button, modifiers, pointer);
+        QCOMPARE(rig.surface->menuShown, rig.card.contextMenu());
+        QCOMPARE(rig.surface->menuAt, pointer);
         QTest::qWait(20);
         QVERIFY(!rig.card.contextMenu()->isVisible());
+        rig.events().pointerMoved(pointer + QPoint(-100, 0), true);
         rig.events().released(button);
+        QCOMPARE(rig.card.geometry(), QRect(300, 300, 324, 180));
     }
-    // A plain left press still drags it.
-    rig.events().pressed(Qt::LeftButton, {}, pointer);
-    rig.events().pointerMoved(pointer + QPoint(-100, 0), true);
-    rig.events().released(Qt::LeftButton);
-    QCOMPARE(rig.card.geometry().topLeft(), QPoint(200, 300));
+    // Hiding the card, or locking it, ends the surface's menu too.
+    rig.card.hide();
+    QVERIFY(!rig.surface->menuShown);
+    rig.card.show();
+    rig.events().pressed(Qt::RightButton, {}, pointer);
+    QVERIFY(rig.surface->menuShown);
+    rig.model.setLocked(true);
+    QVERIFY(!rig.surface->menuShown);
 }
 
 void TestCard::pressWhileTheMenuIsOpenClosesIt()

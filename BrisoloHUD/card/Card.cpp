@@ -63,6 +63,7 @@ void Card::hide()
     // Its menu would otherwise stay on screen over a HUD that is gone.
     if (menu_)
         menu_->close();
+    surface_->closeMenu();
     shown_ = false;
     surface_->unmap();
 }
@@ -86,6 +87,8 @@ QSize Card::sizeHint() const
 
 void Card::setContextMenu(std::unique_ptr<QMenu> menu)
 {
+    // A menu the surface shows of the old one would show what was.
+    surface_->closeMenu();
     handOver(menu_, std::move(menu));
 }
 
@@ -108,7 +111,7 @@ void Card::pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoi
         menu_->close();
         return;
     }
-    if (opensMenu(button, modifiers) && menu_ && traits_.menuOver) {
+    if (opensMenu(button, modifiers) && menu_) {
         endDrag();
         openMenu(pointer);
     } else if (button == Qt::LeftButton) {
@@ -197,6 +200,8 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
 
 void Card::openMenu(QPoint pointer)
 {
+    if (surface_->openMenu(*menu_, pointer))
+        return;
     if (!traits_.menuBeside) {
         menu_->popup(pointer);
         return;
@@ -226,6 +231,7 @@ void Card::followLock()
         endDrag(); // the release would never come
         if (menu_)
             menu_->close();
+        surface_->closeMenu();
     }
     surface_->passPointerThrough(locked_);
 }

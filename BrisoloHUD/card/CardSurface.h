@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QMenu;
 class QPainter;
 class QRectF;
 
@@ -53,11 +54,6 @@ public:
         bool keepsOnScreens = true;
         // Menus may open under the card: open them beside it.
         bool menuBeside = false;
-        // Qt's menu can open over the card. Not where Qt is a Wayland client
-        // beside a surface of our own connection: a popup belongs to a
-        // surface of its own connection, and Qt's would open as a window of
-        // its own, wherever the compositor puts windows.
-        bool menuOver = true;
     };
 
     virtual ~CardSurface() = default;
@@ -93,6 +89,12 @@ public:
     virtual void passPointerThrough(bool through) = 0;
     // Pointer input and what shows of it limited to `shape`, or nothing.
     virtual void clipTo(const std::optional<QPainterPath>& shape) = 0;
+    // Shows `menu`'s items itself, at the global `pointer`, where Qt's menu
+    // cannot open over the card: true when the surface took it. Qt's menu
+    // opens otherwise.
+    virtual bool openMenu(QMenu& /*menu*/, QPoint /*pointer*/) { return false; }
+    // Ends a menu openMenu showed.
+    virtual void closeMenu() {}
 };
 
 } // namespace brisolo

@@ -7,6 +7,7 @@
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
 
@@ -45,6 +46,9 @@ struct RegistryListener {
         } else if (is(zwp_relative_pointer_manager_v1_interface)) {
             bind(g->relativePointers_, zwp_relative_pointer_manager_v1_interface, 1);
             tell(g->onRelativePointers);
+        } else if (is(xdg_wm_base_interface)) {
+            bind(g->windows_, xdg_wm_base_interface, 1);
+            xdg_wm_base_add_listener(g->windows_, &pingListener, nullptr);
         } else if (is(wl_output_interface) && g->onOutput) {
             g->onOutput(name, version);
         }
@@ -61,6 +65,9 @@ struct RegistryListener {
             f();
     }
     static constexpr wl_registry_listener listener{&global, &remove};
+    // A client that does not answer is taken for hung.
+    static void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+    static constexpr xdg_wm_base_listener pingListener{&ping};
 };
 
 Globals::Globals(wl_display* display)
@@ -71,6 +78,8 @@ Globals::Globals(wl_display* display)
 
 Globals::~Globals()
 {
+    if (windows_)
+        xdg_wm_base_destroy(windows_);
     if (relativePointers_)
         zwp_relative_pointer_manager_v1_destroy(relativePointers_);
     if (seat_)

@@ -18,6 +18,7 @@ struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct zxdg_output_manager_v1;
 struct zwp_relative_pointer_manager_v1;
+struct xdg_wm_base;
 
 namespace wayland {
 
@@ -42,6 +43,8 @@ public:
     wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_; }
     zxdg_output_manager_v1* xdgOutputs() const { return xdgOutputs_; }
     zwp_relative_pointer_manager_v1* relativePointers() const { return relativePointers_; }
+    // For the card's menu, a popup of its surface; answered when pinged.
+    xdg_wm_base* windows() const { return windows_; }
 
     std::function<void(std::uint32_t global, std::uint32_t version)> onOutput;
     std::function<void(std::uint32_t global)> onRemoved;
@@ -63,6 +66,7 @@ private:
     wp_fractional_scale_manager_v1* fractional_ = nullptr;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
+    xdg_wm_base* windows_ = nullptr;
 };
 
 } // namespace wayland

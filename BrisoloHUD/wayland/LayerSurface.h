@@ -65,6 +65,8 @@ public:
     // Device pixels per logical unit now.
     double scale() const;
     wl_surface* surface() const { return surface_; }
+    // The layer role's object, what popups of the surface are made against.
+    zwlr_layer_surface_v1* layer() const { return layer_; }
     // The offset pointer events are relative to: the last one the compositor
     // has taken, which lags `place` until it answers the request after it.
     QPoint placedOffset() const { return placement_.placedOffset(); }

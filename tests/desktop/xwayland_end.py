@@ -5,8 +5,10 @@ killed, as a crash ends it) and the numbers are on screen again within 3 s
 and stay, settings.json unchanged, nothing left running; under sway with
 `xwayland disable` the card is a layer surface (no window of the program in
 sway's tree) above a focused full-screen window, on every workspace, never
-focused, dragged, crisp at scale 2 as the toolkit draws it, its tray item's
-menu works through waybar, and the HUD's log is empty.
+focused, dragged, crisp at scale 2 as the toolkit draws it, its own menu
+opens at the pointer on a right click (drawn by the HUD as a popup of the
+card) and works, its tray item's menu works through waybar, and the HUD's
+log is empty.
 
   xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 sway-gone]
 
@@ -195,6 +197,64 @@ def compositor_gone(session):
             failures.append("left running: %s" % left)
 
 
+def submenu_choice(comp, desk, pointer, glide, centre, scale, session, home):
+    """The card's menu again: "Size" hovered opens its submenu beside it, and
+    "Large" chosen there makes the card that size (stored scale 1.25)."""
+    before = lc.shot(comp, desk, "before-submenu")
+    # Locked, the card lets the right click through: unlocked first, as a rider does.
+    if lc.stored_origin(session, home).get("locked"):
+        subprocess.run([session.program("brisolo-hud"), "--unlock"], env=desk.hud_env, capture_output=True,
+                       timeout=10)
+        if not d.wait_for(lambda: not lc.stored_origin(session, home).get("locked"), 5):
+            return ["--unlock did not unlock the card"]
+    # The pointer over the card again: the compositor finds it there as it moves.
+    glide((centre[0] + 5, centre[1]), 3)
+    glide(centre, 3)
+    before = lc.shot(comp, desk, "before-submenu")
+    pointer.button(True, d.BTN_RIGHT)
+    pointer.button(False, d.BTN_RIGHT)
+    box = [None]
+    if not d.wait_for(lambda: box.__setitem__(0, xw.changed_box(before, lc.shot(comp, desk, "menu-2"))) or (
+            box[0] and box[0][2] > 100 * scale), 5, 0.2):
+        return ["a second right click opened no menu"]
+    menu = box[0]
+    px = lambda v: int(v // scale)  # noqa: E731 - screen pixels to the pointer's logical units
+    glide((px(menu[0] + menu[2]) + 40, px(menu[1] + menu[3]) + 20), 6)
+    time.sleep(0.3)
+    shot = lc.shot(comp, desk, "menu-2-rows")
+    rows = xw.text_rows(shot, menu, scale)
+    # The status line, Background, Size, Show, the two hide/show items, the
+    # lock, the key, Quit.
+    if len(rows) != 9:
+        return ["the card's menu has %d rows of text, not 9 (%s)" % (len(rows), shot)]
+    size_row = (menu[0] + menu[2] // 2, (rows[2][0] + rows[2][1]) // 2)
+    glide((px(size_row[0]), px(size_row[1])), 15)
+    sub = [None]
+    if not d.wait_for(lambda: sub.__setitem__(0, xw.changed_box(shot, lc.shot(comp, desk, "submenu"))) or (
+            sub[0] and sub[0][2] > 60 * scale and (sub[0][0] >= menu[0] + menu[2] - 10 * scale
+                                                    or sub[0][0] + sub[0][2] <= menu[0] + 10 * scale
+                                                    or sub[0][2] > menu[2] + 60 * scale)), 5, 0.2):
+        return ["hovering \u201cSize\u201d opened no submenu beside the menu (changed %s)" % (sub[0],)]
+    # The submenu: what changed right of (or left of) the menu.
+    sx, sy, sw, sh = sub[0]
+    if sx < menu[0] + menu[2] - 10 * scale and sx + sw > menu[0] + menu[2]:
+        sx, sw = menu[0] + menu[2], sx + sw - (menu[0] + menu[2])
+    subrows = xw.text_rows(lc.shot(comp, desk, "submenu"), (sx, sy, sw, sh), scale)
+    if len(subrows) < 4:
+        return ["the submenu has %d rows of text, not 4" % len(subrows)]
+    large = subrows[-2]  # Small, Normal, Large, Extra large
+    # Across to it along the Size row, then down, as a hand moves.
+    glide((px(sx + sw // 2), px(size_row[1])), 10)
+    glide((px(sx + sw // 2), px((large[0] + large[1]) // 2)), 10)
+    pointer.button(True)
+    pointer.button(False)
+    if not d.wait_for(lambda: lc.stored_origin(session, home).get("scale") == 1.25, 5):
+        return ["\u201cLarge\u201d in the card's Size submenu stored scale %s, not 1.25"
+                % lc.stored_origin(session, home).get("scale")]
+    glide(centre, 6)
+    return []
+
+
 def start_bar(comp, desk, work):
     """A session bus and waybar with its tray on it; the bus address, or None."""
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
@@ -252,6 +312,7 @@ def without(scale, session):
         env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime)
         env.pop("XDG_CONFIG_HOME", None)
         hud = desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+        desk.hud_env = env
         feed.start()
 
         # Above the full-screen window, drawn at the output's scale.
@@ -264,7 +325,7 @@ def without(scale, session):
         if mine:
             failures.append("the HUD has windows in sway's tree: %s" % mine)
 
-        # Dragged; the focus stays where it was; a right click opens nothing of Qt's.
+        # Dragged; the focus stays where it was.
         pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
         try:
             for _ in range(3):
@@ -287,32 +348,69 @@ def without(scale, session):
                                 % (lc.stored_origin(session, home).get("origin"), want))
             card = (card[0] + lc.DRAG[0], card[1] + lc.DRAG[1], w, h)
             centre = (card[0] + w // 2, card[1] + h // 2)
+            pointer.move(20, 400)  # out of the screenshots' way
+            r = [1.0]
+            if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "dragged"))
+                              or r[0] <= lc.MOST_RMSE, 5, 0.3):
+                failures.append("after the drag the card is not drawn where it went (RMSE %.4f)" % r[0])
+
+            # On another workspace, above a full-screen window opened there.
+            if not comp.switch_workspace(desk):
+                failures.append("could not switch workspace")
+            else:
+                native_window(desk, "native-2.log")
+                if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale,
+                                                                     "workspace-2")) or r[0] <= lc.MOST_RMSE, 10, 0.3):
+                    failures.append("on the other workspace the card is not drawn (RMSE %.4f)" % r[0])
+
+            # The card's menu: a right click opens it, drawn by the HUD as a
+            # popup of the card (no window in sway's tree), over the card at
+            # the pointer; its "Lock in place" works.
+            glide(centre, 4)
+            before = lc.shot(comp, desk, "before-menu")
             pointer.button(True, d.BTN_RIGHT)
             pointer.button(False, d.BTN_RIGHT)
-            time.sleep(0.5)
+            box = [None]
+
+            def menu_drawn():
+                after = lc.shot(comp, desk, "menu")
+                box[0] = before and after and xw.changed_box(before, after)
+                return box[0] and box[0][2] > 100 * scale and box[0][3] > 100 * scale
+            if not d.wait_for(menu_drawn, 5, 0.2):
+                failures.append("a right click on the card opened no menu (changed: %s)" % (box[0],))
+            else:
+                frame = tuple(int(round(v / scale)) for v in box[0])
+                notes.append("card's menu at %s (logical)" % (frame,))
+                if abs(frame[0] - centre[0]) > 3 or abs(frame[1] - centre[1]) > 3:
+                    failures.append("the card's menu %s is not at the pointer %s" % (frame, centre))
+                # The arrow out of the menu's check box column, outside the menu.
+                glide((frame[0] + frame[2] + 40, frame[1] + frame[3] + 20), 6)
+                time.sleep(0.3)
+                row = lc.checkbox_row(lc.shot(comp, desk, "menu-rows"), frame, scale)
+                if not row:
+                    failures.append("no check box for \u201cLock in place\u201d in the card's menu")
+                else:
+                    glide((frame[0] + frame[2] // 2, row), 20)
+                    pointer.button(True)
+                    pointer.button(False)
+                    if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked") is True, 5):
+                        failures.append("\u201cLock in place\u201d in the card's menu stored no lock")
+                    # The arrow back where it was: the screen as before the menu.
+                    glide(centre, 10)
+                    gone = [None]
+                    if not d.wait_for(lambda: gone.__setitem__(0, xw.changed_box(
+                            before, lc.shot(comp, desk, "menu-closed"))) or not gone[0]
+                            or gone[0][2] < 20 * scale, 5, 0.2):
+                        failures.append("the card's menu stayed open after its item was chosen (%s)" % (gone[0],))
+                failures += submenu_choice(comp, desk, pointer, glide, centre, scale, session, home)
             if comp.focused_window() != "native full-screen":
-                failures.append("after a drag and a right click on the card the focused window is %r"
-                                % comp.focused_window())
+                failures.append("after a drag and the card's menu the focused window is %r" % comp.focused_window())
             mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid]
             if mine:
-                failures.append("a right click on the card made windows in sway's tree: %s" % mine)
+                failures.append("the card's menu made windows in sway's tree: %s" % mine)
             pointer.move(20, 400)  # out of the screenshots' way
         finally:
             pointer.wire.sock.close()
-        r = [1.0]
-        if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "dragged"))
-                          or r[0] <= lc.MOST_RMSE, 5, 0.3):
-            failures.append("after the drag the card is not drawn where it went (RMSE %.4f)" % r[0])
-
-        # On another workspace, above a full-screen window opened there.
-        if not comp.switch_workspace(desk):
-            failures.append("could not switch workspace")
-        else:
-            native_window(desk, "native-2.log")
-            if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "workspace-2"))
-                              or r[0] <= lc.MOST_RMSE, 10, 0.3):
-                failures.append("on the other workspace the card is not drawn (RMSE %.4f)" % r[0])
-
         # The tray: the HUD's item hosted by waybar, its menu's "Lock in place" chosen.
         items = d.wait_for(lambda: watcher_items(comp, bus), 10)
         if not items:
@@ -332,10 +430,12 @@ def without(scale, session):
                 from gi.repository import GLib
                 comp.bus_call(bus, service, menu_path, MENU, "Event", "(isvu)",
                               (entry[0], "clicked", GLib.Variant("s", ""), 0))
-                if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked") is True, 5):
-                    failures.append("\u201cLock in place\u201d from the tray's menu stored no lock")
-                if not d.wait_for(lambda: (lock_entry() or [0, {}])[1].get("toggle-state") == 1, 5):
-                    failures.append("the item's menu does not show \u201cLock in place\u201d checked")
+                # Locked from the card's menu: the tray's item unlocks it.
+                want = not lc.stored_origin(session, home).get("locked", False)
+                if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked", False) is want, 5):
+                    failures.append("\u201cLock in place\u201d from the tray's menu did not store locked=%s" % want)
+                if not d.wait_for(lambda: (lock_entry() or [0, {}])[1].get("toggle-state") == int(want), 5):
+                    failures.append("the item's menu does not show \u201cLock in place\u201d as %s" % want)
 
         # Nothing in the log, from the program or from Qt.
         time.sleep(0.5)

@@ -1,6 +1,7 @@
 #include "card/wayland/LayerCard.h"
 
 #include "card/ScreenFit.h"
+#include "card/wayland/LayerMenu.h"
 #include "wayland/Connection.h"
 #include "wayland/LayerSurface.h"
 
@@ -17,6 +18,8 @@ LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection, bool qtMen
 
 LayerCard::~LayerCard()
 {
+    // The menu's popups go before the surface they belong to.
+    menu_.reset();
     surface_.reset();
 }
 
@@ -67,6 +70,7 @@ void LayerCard::place(const QRect& frame, Placing why)
 
 void LayerCard::unmap()
 {
+    closeMenu();
     shown_ = false;
     pointerAt_.reset();
     surface_->unmap();
@@ -119,10 +123,39 @@ QPoint LayerCard::pointerOnScreen() const
     return origin + QPoint(int(std::floor(pointerAt_->x())), int(std::floor(pointerAt_->y())));
 }
 
+bool LayerCard::openMenu(QMenu& menu, QPoint pointer)
+{
+    if (qtMenus_)
+        return false;
+    // Never Qt's menu, which would be a window of its own: where no popup can
+    // be made, no menu opens (the tray has the same).
+    if (!surface_->mapped())
+        return true;
+    if (!menu_)
+        menu_ = std::make_unique<LayerMenu>(*connection_);
+    const wayland::Output* output = connection_->output(surface_->output());
+    const QPoint origin = (output ? output->logical.topLeft() : QPoint()) + surface_->placedOffset();
+    menu_->open(menu, surface_->layer(), pointer - origin, surface_->scale(), pressSerial_);
+    return true;
+}
+
+void LayerCard::closeMenu()
+{
+    if (menu_)
+        menu_->close();
+}
+
 void LayerCard::pointer(const wayland::PointerEvent& e)
 {
+    if (menu_ && menu_->pointer(e))
+        return;
     if (!surface_->surface() || e.surface != surface_->surface())
         return;
+    // A press on the card while its menu is open ends the menu, and only that.
+    if (e.kind == wayland::PointerEvent::Press && menu_ && menu_->isOpen()) {
+        menu_->close();
+        return;
+    }
     switch (e.kind) {
     case wayland::PointerEvent::Enter:
     case wayland::PointerEvent::MovedTo:
@@ -146,6 +179,7 @@ void LayerCard::pointer(const wayland::PointerEvent& e)
             break;
         pressedAt_ = pointerOnScreen();
         travelled_ = {};
+        pressSerial_ = e.serial;
         // No keyboard focus on this layer: the modifiers are asked of Qt's platform.
         events_->pressed(e.button, QGuiApplication::queryKeyboardModifiers(), pressedAt_);
         break;

@@ -5,7 +5,8 @@
 // It is above full-screen windows, on every workspace and never takes the
 // keyboard by what the layer is. Where Qt runs on XWayland, its menu opens
 // beside the card so that nothing covers it; where Qt is a Wayland client
-// itself (no X server), it holds the tray alone.
+// itself (no X server), it holds the tray alone, and the card shows the
+// menu's items itself, as popups of its surface (LayerMenu).
 //
 // Positions are in the compositor's logical coordinates, which are also the
 // X11 root's on XWayland, so stored places mean the same for both cards.
@@ -15,6 +16,8 @@
 
 #include <QObject>
 #include <QPointF>
+
+#include <cstdint>
 
 #include <memory>
 #include <optional>
@@ -28,6 +31,8 @@ struct PointerEvent;
 
 namespace brisolo {
 
+class LayerMenu;
+
 class LayerCard : public QObject, public CardSurface {
     Q_OBJECT
 public:
@@ -36,10 +41,7 @@ public:
     ~LayerCard() override;
 
     void attach(Events& events) override;
-    Traits traits() const override
-    {
-        return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true, .menuOver = qtMenus_};
-    }
+    Traits traits() const override { return {.placesCard = true, .keepsOnScreens = true, .menuBeside = true}; }
     QList<QRect> screenAreas() const override;
     // The compositor's outputs; the first is the main one, and panels keep
     // nothing of it from a surface on the overlay layer.
@@ -56,6 +58,11 @@ public:
     // Always composited: nothing to clip.
     void clipTo(const std::optional<QPainterPath>&) override {}
 
+    // Where Qt's menu cannot open over the card: the menu drawn here, at the
+    // pointer, above the card.
+    bool openMenu(QMenu& menu, QPoint pointer) override;
+    void closeMenu() override;
+
 private:
     void pointer(const wayland::PointerEvent& e);
     // Puts the surface at frame_, on the output it belongs to.
@@ -66,6 +73,9 @@ private:
     std::unique_ptr<wayland::Connection> connection_;
     bool qtMenus_;
     std::unique_ptr<wayland::LayerSurface> surface_;
+    std::unique_ptr<LayerMenu> menu_;
+    // The last press's, which a menu it opens grabs the pointer with.
+    std::uint32_t pressSerial_ = 0;
     Events* events_ = nullptr;
     QRect frame_;
     bool shown_ = false;

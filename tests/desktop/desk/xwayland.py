@@ -116,3 +116,40 @@ def running(pid):
     except OSError:
         return False
 
+
+
+def changed_box(before, after):
+    """The box (x, y, w, h, in pixels) of what differs between two
+    screenshots, or None."""
+    import subprocess
+    out = subprocess.run(["convert", before, after, "-compose", "difference", "-composite", "-colorspace", "gray",
+                          "-threshold", "8%", "-format", "%@", "info:"], capture_output=True, text=True).stdout
+    try:
+        wh, x, y = out.strip().split("+")
+        w, h = (int(v) for v in wh.split("x"))
+    except ValueError:
+        return None
+    return None if w <= 1 or h <= 1 else (int(x), int(y), w, h)
+
+
+def text_rows(path, box, scale):
+    """The rows of text (dark, or a disabled item's grey) in a menu's box
+    (pixels) of a screenshot, each (top, bottom) in pixels: the column where
+    the titles begin, right of the check boxes."""
+    import subprocess
+    x, y, w, h = box
+    left, width = x + int(25 * scale), int(30 * scale)
+    raw = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, h, left, y), "+repage",
+                          "-colorspace", "Gray", "-depth", "8", "gray:-"], capture_output=True).stdout
+    if len(raw) != width * h:
+        return []
+    rows, start = [], None
+    for i in range(h + 1):
+        ink = i < h and min(raw[i * width:(i + 1) * width]) < 200
+        if ink and start is None:
+            start = i
+        elif not ink and start is not None:
+            if i - start >= 4:
+                rows.append((y + start, y + i))
+            start = None
+    return rows
