@@ -1,16 +1,16 @@
 #!/usr/bin/python3
-"""The card on the overlay layer needs no X server: under headless sway and
-KWin with a ride running and a feeder that reconnects, XWayland is ended (its process
-killed, as a crash ends it) and the numbers are on screen again within 3 s
-and stay, settings.json unchanged, nothing left running; under sway with
-`xwayland disable` the card is a layer surface (no window of the program in
-sway's tree) above a focused full-screen window, on every workspace, never
-focused, dragged, crisp at scale 2 as the toolkit draws it, its own menu
-opens at the pointer on a right click (drawn by the HUD as a popup of the
-card) and works, its tray item's menu works through waybar, and the HUD's
-log is empty.
+"""The card on the overlay layer needs no X server. Under headless sway and
+KWin with a ride running and a feeder that reconnects, XWayland is ended (its
+process killed, as a crash ends it): the numbers are on screen again within
+3 s and stay, settings.json unchanged, nothing left running. Under sway with
+`xwayland disable` (and KWin without XWayland, at 1.5, with no bar) the card
+is a layer surface (no window of the program in sway's tree) above a focused
+full-screen window, on every workspace, never focused, dragged, crisp as the
+toolkit draws it at the output's scale; its own menu opens at the pointer on
+a right click (drawn by the HUD as popups of the card) and works, a submenu
+too; its tray item's menu works through waybar; and the HUD's log is empty.
 
-  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 sway-gone]
+  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 kwin-without:1.5 sway-gone]
 
 (sway-gone: sway itself killed under the HUD; the HUD ends, no loop.)
 
@@ -282,29 +282,45 @@ def watcher_items(comp, bus):
         return None
 
 
-def without(scale, session):
-    """sway with `xwayland disable`: the HUD with no X server at all."""
+def without(kind, scale, session):
+    """sway with `xwayland disable`, or KWin without --xwayland: the HUD with
+    no X server at all. Under KWin, no bar: its tray is not checked there."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-without-")
-    comp = xw.SwayWithoutX(work, scale)
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-without-%s-" % kind)
+    comp = xw.SwayWithoutX(work, scale) if kind == "sway" else xw.KWinWithoutX.make(work, scale)
     feed = lc.Feed(session.fact("port"))
     desk = None
+    natives = ["native.log"]
+
+    def focused():
+        """The native full-screen window opened last has the focus."""
+        if kind == "sway":
+            return comp.focused_window() == "native full-screen"
+        try:
+            with open(os.path.join(work, natives[-1])) as f:
+                said = [line.split()[1] for line in f if line.startswith("active ")]
+        except OSError:
+            return False
+        return bool(said) and said[-1] == "True"
     try:
         if not comp.start():
-            return ["sway did not start: %s" % comp.tail()], work, notes
+            return ["%s did not start: %s" % (kind, comp.tail())], work, notes
         desk = d.Desk(comp, work, session)
         os.makedirs(os.path.join(work, "no-portals"))
-        if not start_bar(comp, desk, work):
-            return ["the session bus did not start"], work, notes
+        if kind == "sway":
+            if not start_bar(comp, desk, work):
+                return ["the session bus did not start"], work, notes
+        else:
+            comp.prepare(desk)
         bus = comp.gio_bus()
         home = lc.hud_home(session, work)
         reference = os.path.join(work, "reference.png")
         w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
         card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
         native_window(desk, "native.log")
-        if not d.wait_for(lambda: comp.focused_window() == "native full-screen", 10):
+        if not d.wait_for(focused, 10):
             failures.append("the native full-screen window never had the focus")
-        if not d.wait_for(lambda: watcher_items(comp, bus) is not None, 20):
+        if kind == "sway" and not d.wait_for(lambda: watcher_items(comp, bus) is not None, 20):
             return failures + ["waybar's tray watcher never came on the bus"], work, notes
 
         runtime = os.path.join(work, "hud-run")
@@ -321,12 +337,13 @@ def without(scale, session):
                           or best[0] <= lc.MOST_RMSE, 15, 0.3):
             failures.append("the card differs from the toolkit's drawing at %g: RMSE %.4f" % (scale, best[0]))
         notes.append("card vs drawing RMSE %.4f" % best[0])
-        mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid]
+        mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid] if kind == "sway" else []
         if mine:
             failures.append("the HUD has windows in sway's tree: %s" % mine)
 
         # Dragged; the focus stays where it was.
-        pointer = d.VirtualPointer(comp.env["WAYLAND_DISPLAY"], d.WIDTH, d.HEIGHT)
+        pointer = (d.VirtualPointer if kind == "sway" else d.FakePointer)(comp.env["WAYLAND_DISPLAY"], d.WIDTH,
+                                                                          d.HEIGHT)
         try:
             for _ in range(3):
                 pointer.move(10, 400)
@@ -358,7 +375,9 @@ def without(scale, session):
             if not comp.switch_workspace(desk):
                 failures.append("could not switch workspace")
             else:
-                native_window(desk, "native-2.log")
+                natives.append("native-2.log")
+                native_window(desk, natives[-1])
+                d.wait_for(focused, 10)
                 if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale,
                                                                      "workspace-2")) or r[0] <= lc.MOST_RMSE, 10, 0.3):
                     failures.append("on the other workspace the card is not drawn (RMSE %.4f)" % r[0])
@@ -403,17 +422,25 @@ def without(scale, session):
                             or gone[0][2] < 20 * scale, 5, 0.2):
                         failures.append("the card's menu stayed open after its item was chosen (%s)" % (gone[0],))
                 failures += submenu_choice(comp, desk, pointer, glide, centre, scale, session, home)
-            if comp.focused_window() != "native full-screen":
-                failures.append("after a drag and the card's menu the focused window is %r" % comp.focused_window())
-            mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid]
+            # KWin 5.27 deactivates the focused window on any press on the
+            # layer (noted, as the layer card's test does), and gives a
+            # grabbing popup the keyboard.
+            if kind == "kwin":
+                notes.append("native window %s after the drag and the menu"
+                             % ("still focused" if focused() else "deactivated by KWin"))
+            elif not focused():
+                failures.append("after a drag and the card's menu the native window has lost the focus")
+            mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid] if kind == "sway" else []
             if mine:
                 failures.append("the card's menu made windows in sway's tree: %s" % mine)
             pointer.move(20, 400)  # out of the screenshots' way
         finally:
             pointer.wire.sock.close()
         # The tray: the HUD's item hosted by waybar, its menu's "Lock in place" chosen.
-        items = d.wait_for(lambda: watcher_items(comp, bus), 10)
-        if not items:
+        items = d.wait_for(lambda: watcher_items(comp, bus), 10) if kind == "sway" else ["none"]
+        if kind != "sway":
+            pass
+        elif not items:
             failures.append("the HUD's item never registered with waybar's watcher")
         else:
             service, _, path = items[0].partition("/")
@@ -459,12 +486,13 @@ def main(argv):
         print("FAIL " + missing)
         return 1
     failed = False
-    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "sway-gone"]:
+    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "kwin-without:1.5", "sway-gone"]:
         kind, _, scale = name.partition(":")
         t0 = time.monotonic()
         check, title = {"sway-ends": (lambda s, e: ends("sway", s, e), "sway, XWayland ended, at scale %s"),
                         "kwin-ends": (lambda s, e: ends("kwin", s, e), "KWin, XWayland ended, at scale %s"),
-                        "without": (without, "sway without XWayland, at scale %s"),
+                        "without": (lambda s, e: without("sway", s, e), "sway without XWayland, at scale %s"),
+                        "kwin-without": (lambda s, e: without("kwin", s, e), "KWin without XWayland, at scale %s"),
                         "sway-gone": (lambda s, e: compositor_gone(e), "sway ended under the HUD%.0s")}[kind]
         failures, work, notes = check(float(scale or 1), session)
         failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)

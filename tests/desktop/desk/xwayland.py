@@ -153,3 +153,62 @@ def text_rows(path, box, scale):
                 rows.append((y + start, y + i))
             start = None
     return rows
+
+
+class KWinWithoutX:
+    """kwin_wayland, virtual, without Xwayland: the KWin backend's start less
+    its X server (its output still drawn into an Xvfb window, for screenshots)."""
+
+    @staticmethod
+    def make(work, scale):
+        import json
+        import shutil
+        import subprocess
+        from .kwin import KWin
+        from .screen import HEIGHT, WIDTH
+
+        class Started(KWin):
+            def start(self):
+                read, write = os.pipe()
+                env = self.base_env()
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                     "%dx%dx24" % (round(WIDTH * self.scale), round(HEIGHT * self.scale)), "-noreset", "-nolisten",
+                     "tcp"], env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
+                    pass_fds=(write,))
+                os.close(write)
+                with os.fdopen(read) as f:
+                    number = f.readline().strip()
+                if not number:
+                    return False
+                self.output_display = ":" + number
+                binary = os.path.join(self.work, "bin", "kwin_wayland")
+                os.makedirs(os.path.dirname(binary))
+                shutil.copy(shutil.which("kwin_wayland"), binary)
+                env_file = os.path.join(self.work, "session.env")
+                config = os.path.join(self.work, ".config")
+                os.makedirs(config)
+                with open(os.path.join(config, "kwinoutputconfig.json"), "w") as f:
+                    json.dump([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": self.scale}]},
+                               {"name": "setups", "data": []}], f)
+                env.update(XDG_CONFIG_HOME=config, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+                self.popen(["dbus-run-session", "--", binary, "--x11-display", self.output_display,
+                            "--width", str(WIDTH), "--height", str(HEIGHT), "--scale", "%g" % self.scale,
+                            "--socket", "wayland-brisolo",
+                            "sh -c 'env > %s.tmp && mv %s.tmp %s && exec sleep 100000'" % (env_file, env_file,
+                                                                                          env_file)], env)
+                if not wait_for(lambda: os.path.exists(env_file), 30):
+                    return False
+                session = dict(line.split("=", 1) for line in open(env_file).read().splitlines() if "=" in line)
+                self.env = {k: session[k] for k in ("DBUS_SESSION_BUS_ADDRESS",) if k in session}
+                self.env["WAYLAND_DISPLAY"] = os.path.join(self.runtime, "wayland-brisolo")
+                self.bus = self.gio_bus()
+                return "DISPLAY" not in session
+
+            def stop(self):
+                super().stop()
+                if self.xvfb.poll() is None:
+                    self.xvfb.kill()
+                    self.xvfb.wait()
+
+        return Started(work, scale)
