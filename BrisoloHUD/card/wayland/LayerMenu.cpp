@@ -11,6 +11,7 @@
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brisolo {
 
@@ -128,8 +129,11 @@ void MenuLevel::paint(QPainter& p) const
 
 int MenuLevel::rowAt(QPointF at) const
 {
+    // The point's whole unit: rows meet edge to edge, and a point on that
+    // edge belongs to the row below it.
+    const QPoint unit(int(std::floor(at.x())), int(std::floor(at.y())));
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (QRectF(rows[i].rect).contains(at))
+        if (rows[i].rect.contains(unit))
             return int(i);
     return -1;
 }
