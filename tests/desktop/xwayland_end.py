@@ -3,7 +3,8 @@
 KWin with a ride running and a feeder that reconnects, XWayland is ended (its
 process killed, as a crash ends it): the numbers are on screen again within
 3 s and stay, settings.json unchanged, nothing left running. Under sway with
-`xwayland disable` (and KWin without XWayland, at 1.5, with no bar) the card
+`xwayland disable` (and KWin without XWayland, at 1.5, its tray a watcher
+with no bar) the card
 is a layer surface (no window of the program in sway's tree) above a focused
 full-screen window, on every workspace, never focused, dragged, crisp as the
 toolkit draws it at the output's scale; its own menu opens at the pointer on
@@ -312,6 +313,13 @@ def without(kind, scale, session):
                 return ["the session bus did not start"], work, notes
         else:
             comp.prepare(desk)
+            # A KDE session's tray watcher (kded's), which the HUD's tray needs:
+            # without one Qt 6.8 says so in the log.
+            watcher = subprocess.Popen([session.tool("sni_watcher"), comp.env["DBUS_SESSION_BUS_ADDRESS"]],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            desk.children.append(watcher)
+            if watcher.stdout.readline().strip() != "ready":
+                return ["the StatusNotifierItem watcher did not start"], work, notes
         bus = comp.gio_bus()
         home = lc.hud_home(session, work)
         reference = os.path.join(work, "reference.png")
@@ -320,8 +328,8 @@ def without(kind, scale, session):
         native_window(desk, "native.log")
         if not d.wait_for(focused, 10):
             failures.append("the native full-screen window never had the focus")
-        if kind == "sway" and not d.wait_for(lambda: watcher_items(comp, bus) is not None, 20):
-            return failures + ["waybar's tray watcher never came on the bus"], work, notes
+        if not d.wait_for(lambda: watcher_items(comp, bus) is not None, 20):
+            return failures + ["no tray watcher came on the bus"], work, notes
 
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
@@ -436,12 +444,11 @@ def without(kind, scale, session):
             pointer.move(20, 400)  # out of the screenshots' way
         finally:
             pointer.wire.sock.close()
-        # The tray: the HUD's item hosted by waybar, its menu's "Lock in place" chosen.
-        items = d.wait_for(lambda: watcher_items(comp, bus), 10) if kind == "sway" else ["none"]
-        if kind != "sway":
-            pass
-        elif not items:
-            failures.append("the HUD's item never registered with waybar's watcher")
+        # The tray: the HUD's item hosted by waybar (under KWin, by the
+        # session's watcher), its menu's "Lock in place" chosen.
+        items = d.wait_for(lambda: watcher_items(comp, bus), 10)
+        if not items:
+            failures.append("the HUD's item never registered with the tray's watcher")
         else:
             service, _, path = items[0].partition("/")
             path = "/" + path
