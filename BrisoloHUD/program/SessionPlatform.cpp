@@ -7,7 +7,6 @@
 #include "program/StartAgain.h"
 #include "wayland/Connection.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <wayland-client.h>
@@ -125,10 +124,9 @@ Result<std::unique_ptr<CardSurface>> SessionPlatform::surfaceAfterLoss()
 {
     const QString qtPlatform = QGuiApplication::platformName();
     if (platform::windowOn(qtPlatform) == platform::Window::WaylandClient) {
-        static QElapsedTimer clock;
-        if (!clock.isValid())
-            clock.start();
-        const std::optional<QList<qint64>> tries = startagain::oneMore(reconnections_, clock.elapsed() / 1000);
+        if (!clock_.isValid())
+            clock_.start();
+        const std::optional<QList<qint64>> tries = startagain::oneMore(reconnections_, clock_.elapsed() / 1000);
         if (!tries)
             return failure(QStringLiteral("the overlay layer was lost %1 times within %2 s")
                                .arg(startagain::kMostStarts)

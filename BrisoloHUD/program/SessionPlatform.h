@@ -12,6 +12,7 @@
 #include "program/DisplayChoice.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -56,7 +57,9 @@ public:
     bool menusAnywhere() const override;
 
 private:
+    // When the card went on on a new connection, in seconds on clock_.
     QList<qint64> reconnections_;
+    QElapsedTimer clock_;
 };
 
 } // namespace brisolo

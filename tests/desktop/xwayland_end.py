@@ -10,9 +10,10 @@ toolkit draws it at the output's scale; its own menu opens at the pointer on
 a right click (drawn by the HUD as popups of the card) and works, a submenu
 too; its tray item's menu works through waybar; and the HUD's log is empty.
 
-  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 kwin-without:1.5 sway-gone]
+  xwayland_end.py BUILD_DIR [sway-ends:1 kwin-ends:1 without:2 kwin-without:1.5 layer-lost:1 sway-gone]
 
-(sway-gone: sway itself killed under the HUD; the HUD ends, no loop.)
+(layer-lost: without XWayland, the card's own connection cut, four times;
+sway-gone: sway itself killed under the HUD; the HUD ends, no loop.)
 
 Run as root (sway runs as an unprivileged user). Exit status 0 when every row
 passes; each failure is printed with what was seen, and its work folder kept."""
@@ -255,6 +256,77 @@ def submenu_choice(comp, desk, pointer, glide, centre, scale, session, home):
                 % lc.stored_origin(session, home).get("scale")]
     glide(centre, 6)
     return []
+
+
+def layer_lost(scale, session):
+    """sway without XWayland, the card's own connection cut (the compositor
+    ending that client): the card goes on on the overlay layer on a new
+    connection, its numbers back within 3 s, Qt's connection untouched; the
+    fourth loss within a minute leaves it shown nowhere, the HUD in the tray."""
+    failures, notes = [], []
+    work = tempfile.mkdtemp(prefix="brisolo-xwayland-layer-lost-")
+    comp = xw.SwayWithoutX(work, scale)
+    feed = lc.Feed(session.fact("port"))
+    desk = proxy = None
+    try:
+        if not comp.start():
+            return ["sway did not start: %s" % comp.tail()], work, notes
+        desk = d.Desk(comp, work, session)
+        home = lc.hud_home(session, work)
+        reference = os.path.join(work, "reference.png")
+        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        native_window(desk, "native.log")
+        proxy = xw.OneCut(comp.env["WAYLAND_DISPLAY"], os.path.join(work, "wayland-proxy"))
+        runtime = os.path.join(work, "hud-run")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(desk.env, HOME=home, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=proxy.path,
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("XDG_CONFIG_HOME", None)
+        hud = desk.spawn([session.program("brisolo-hud")], env=env, log_name="hud.log")
+        feed.start()
+        r = [1.0]
+
+        def shown(name):
+            return r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, name)) or r[0] <= lc.MOST_RMSE
+        if not d.wait_for(lambda: shown("first"), 15, 0.3) or proxy.connections() != 2:
+            return failures + ["the card never showed on its own connection (RMSE %.4f, %d connections)"
+                               % (r[0], proxy.connections())], work, notes
+
+        def log():
+            with open(os.path.join(work, "hud.log"), errors="replace") as f:
+                return f.read()
+        # Three losses: each time on a new connection, where it was.
+        for lost in range(1, 4):
+            proxy.cut(lost)  # the card's, the newest: Qt's is the first
+            cut = time.monotonic()
+            if not d.wait_for(lambda: proxy.connections() == lost + 2 and shown("again-%d" % lost), 5, 0.2):
+                failures.append("after the card's connection was cut (%d) the card is not back (RMSE %.4f, %d "
+                                "connections)" % (lost, r[0], proxy.connections()))
+                break
+            back = time.monotonic() - cut
+            notes.append("back after loss %d in %.1f s" % (lost, back))
+            if back > BACK_WITHIN:
+                failures.append("after loss %d the card came back in %.1f s" % (lost, back))
+        said = log().count("the HUD goes on on the overlay layer on a new connection, keeping its place and lock")
+        if said != 3:
+            failures.append("the log said the card goes on on a new connection %d times, not 3: %r" % (said, log()))
+        # The fourth within a minute: shown nowhere, the HUD goes on.
+        proxy.cut(4)
+        if not d.wait_for(lambda: "the overlay layer was lost 3 times within 60 s" in log(), 5):
+            failures.append("the fourth loss did not end the card: %r" % log()[-400:])
+        time.sleep(1)
+        if not xw.running(hud.pid):
+            failures.append("the HUD ended after the fourth loss")
+        if proxy.connections() != 5:
+            failures.append("after the fourth loss the HUD made %d connections, not 5" % proxy.connections())
+        failures += proxy.faults
+        notes.append("HUD log: " + " | ".join(log().strip().splitlines()))
+        return failures, work, notes
+    finally:
+        lc.end_row(feed, desk, comp)
+        if proxy:
+            proxy.close()
 
 
 def start_bar(comp, desk, work):
@@ -510,7 +582,8 @@ def main(argv):
         print("FAIL " + missing)
         return 1
     failed = False
-    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "kwin-without:1.5", "sway-gone"]:
+    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "kwin-without:1.5", "layer-lost:1",
+                             "sway-gone"]:
         kind, _, scale = name.partition(":")
         if kind == "sway-gone" and not os.environ.get(PRIVATE_SOCKETS):
             failed |= own_x11_sockets(argv[0], name) != 0
@@ -520,6 +593,7 @@ def main(argv):
                         "kwin-ends": (lambda s, e: ends("kwin", s, e), "KWin, XWayland ended, at scale %s"),
                         "without": (lambda s, e: without("sway", s, e), "sway without XWayland, at scale %s"),
                         "kwin-without": (lambda s, e: without("kwin", s, e), "KWin without XWayland, at scale %s"),
+                        "layer-lost": (layer_lost, "sway without XWayland, the card's connection cut, at %s"),
                         "sway-gone": (lambda s, e: compositor_gone(e), "sway ended under the HUD%.0s")}[kind]
         failures, work, notes = check(float(scale or 1), session)
         failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)

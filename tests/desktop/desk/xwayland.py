@@ -212,3 +212,107 @@ class KWinWithoutX:
                     self.xvfb.wait()
 
         return Started(work, scale)
+
+
+class OneCut:
+    """A Wayland socket between the HUD and its compositor that passes every
+    byte and file descriptor on, and cuts one connection alone when told: a
+    HUD whose Qt is a Wayland client has two connections (Qt's, made first,
+    and the card's own), and only the card's is to end, as when the
+    compositor ends that client."""
+
+    def __init__(self, upstream, path):
+        import socket
+        import threading
+        self.upstream = upstream
+        self.path = path
+        self.lock = threading.Lock()
+        self.pairs = []
+        self.faults = []
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(path)
+        self.listener.listen(8)
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        import socket
+        import threading
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                server.connect(self.upstream)
+            except OSError as e:
+                self.faults.append("cannot reach the compositor: %s" % e)
+                client.close()
+                continue
+            with self.lock:
+                self.pairs.append((client, server))
+            for src, dst in ((client, server), (server, client)):
+                threading.Thread(target=self.pump, args=(src, dst), daemon=True).start()
+
+    def pump(self, src, dst):
+        import array
+        import socket
+        space = socket.CMSG_SPACE(64 * array.array("i").itemsize)
+        while True:
+            try:
+                data, ancillary, flags, _ = src.recvmsg(65536, space)
+            except OSError:
+                data, ancillary, flags = b"", [], 0
+            fds = array.array("i")
+            for level, kind, payload in ancillary:
+                if level == socket.SOL_SOCKET and kind == socket.SCM_RIGHTS:
+                    fds.frombytes(payload[:len(payload) - len(payload) % fds.itemsize])
+            try:
+                if flags & socket.MSG_CTRUNC:
+                    self.faults.append("more file descriptors than 64 in one message")
+                if not data:
+                    break
+                sent = dst.sendmsg([data], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, fds)] if fds else [])
+                if sent < len(data):
+                    dst.sendall(data[sent:])
+            except OSError:
+                break
+            finally:
+                for fd in fds:
+                    os.close(fd)
+        for s in (src, dst):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def connections(self):
+        with self.lock:
+            return len(self.pairs)
+
+    def cut(self, index):
+        """Ends the connection made `index`-th (0: the first); later ones pass on."""
+        import socket
+        with self.lock:
+            pair = self.pairs[index]
+        for s in pair:
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        import socket
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.listener.close()
+        with self.lock:
+            pairs = list(self.pairs)
+        for pair in pairs:
+            for s in pair:
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
