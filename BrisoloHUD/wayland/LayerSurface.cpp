@@ -43,10 +43,11 @@ struct SurfaceListeners {
     }
     static void closed(void* data, zwlr_layer_surface_v1*)
     {
+        // Told first: what belongs to the surface (its popups) goes before it.
         auto* s = of(data);
-        s->unmap();
         if (s->onClosed)
             s->onClosed();
+        s->unmap();
     }
     static constexpr zwlr_layer_surface_v1_listener layer{&configure, &closed};
 

@@ -72,7 +72,8 @@ public:
     QPoint placedOffset() const { return placement_.placedOffset(); }
     wl_output* output() const { return output_; }
 
-    // The compositor dropped the surface (its output went away).
+    // The compositor dropped the surface (its output went away); it is
+    // unmapped as soon as this returns.
     std::function<void()> onClosed;
     // A buffer could not be made (`why` says so): nothing would ever bring
     // one, so nothing more is drawn.

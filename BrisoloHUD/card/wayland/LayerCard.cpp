@@ -30,6 +30,7 @@ void LayerCard::attach(Events& events)
         *connection_, [this](QPainter& p, const QRectF& clip) { events_->paint(p, clip); });
     // The compositor dropped it with its output: shown again on another.
     surface_->onClosed = [this] {
+        closeMenu();
         if (shown_)
             QMetaObject::invokeMethod(this, [this] { placeSurface(); }, Qt::QueuedConnection);
     };
@@ -99,6 +100,9 @@ void LayerCard::placeSurface()
                                                                     : outputFor(frame_);
     if (!output)
         return; // no output yet: placed when one comes
+    // On another output the surface is made anew: its menu's popups go first.
+    if (surface_->mapped() && output->handle != surface_->output())
+        closeMenu();
     surface_->place(*output, frame_.topLeft() - output->logical.topLeft(), frame_.size());
 }
 
