@@ -47,8 +47,8 @@ struct RegistryListener {
             bind(g->relativePointers_, zwp_relative_pointer_manager_v1_interface, 1);
             tell(g->onRelativePointers);
         } else if (is(xdg_wm_base_interface)) {
-            bind(g->windows_, xdg_wm_base_interface, 1);
-            xdg_wm_base_add_listener(g->windows_, &pingListener, nullptr);
+            // Bound once the connection is known to be kept (bind()).
+            g->windowsName_ = name;
         } else if (is(wl_output_interface) && g->onOutput) {
             g->onOutput(name, version);
         }
@@ -113,6 +113,13 @@ brisolo::Result<void> Globals::bind()
         missing << QString::fromLatin1(zwlr_layer_shell_v1_interface.name);
     if (!missing.isEmpty())
         return brisolo::failure(QStringLiteral("the compositor offers no %1").arg(missing.join(QStringLiteral(", "))));
+    // Only on a connection that is kept: weston 10, which has no overlay
+    // layer, stopped showing the HUD's X11 card when the connection that
+    // found none had bound it.
+    if (windowsName_) {
+        windows_ = static_cast<xdg_wm_base*>(wl_registry_bind(registry_, windowsName_, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(windows_, &RegistryListener::pingListener, nullptr);
+    }
     return brisolo::Done{};
 }
 

@@ -67,6 +67,7 @@ private:
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
     xdg_wm_base* windows_ = nullptr;
+    std::uint32_t windowsName_ = 0;
 };
 
 } // namespace wayland
