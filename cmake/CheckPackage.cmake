@@ -56,7 +56,7 @@ run(dpkg-deb -f ${debs} Package Version Architecture Depends)
 set(fields "${out}")
 expect("${fields}" "Package: brisolo-hud\n" "its name")
 # What is loaded at run time, beyond what the linker records.
-foreach(dep fonts-noto-color-emoji qt6-qpa-plugins)
+foreach(dep fonts-noto-color-emoji qt6-qpa-plugins qt6-wayland)
   expect("${fields}" "${dep}" "the dependency ${dep}")
 endforeach()
 run(dpkg-deb -x ${debs} ${WORK_DIR}/root)

@@ -42,9 +42,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries come from dpkg-shlibdeps; what is loaded at run time is named here:
-# the emoji font draws the tray icon, the Qt platform plugins draw the window.
+# the emoji font draws the tray icon, the Qt platform plugins draw the window,
+# and Qt's Wayland platform holds the tray in a session without an X server.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, qt6-qpa-plugins, qt6-wayland")
 # Qt's own texts the program shows (a dialog's buttons) in the rider's
 # language; the program's own are built in. A Japanese card's captions need a
 # font with the glyphs, which a Japanese desktop has already: suggested only.

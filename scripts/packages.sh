@@ -9,6 +9,8 @@ run_packages=(
   qt6-qpa-plugins fonts-inter fonts-noto-color-emoji
   # the translations: lupdate and lrelease, their CMake support, and Qt's own texts in the rider's language
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+  # Qt's Wayland platform, for a Wayland session with no X server
+  qt6-wayland
 )
 # What the tests add.
 test_packages=(

@@ -92,6 +92,7 @@ private slots:
     void keptWholeOnAScreen();
     void resizesReportOnlyAMovedCorner();
     void menuOpensAtThePointerOrBesideTheCard();
+    void aSurfaceShowsTheMenuItself();
     void pressWhileTheMenuIsOpenClosesIt();
     void hidingEndsTheDragAndClosesTheMenu();
     void lockLetsThePointerThrough();
@@ -253,6 +254,34 @@ void TestCard::menuOpensAtThePointerOrBesideTheCard()
             QCOMPARE(rig.card.geometry(), QRect(300, 300, 324, 180));
         }
     }
+}
+
+void TestCard::aSurfaceShowsTheMenuItself()
+{
+    // The layer card beside Qt on Wayland draws the menu itself: Qt's never
+    // opens (it would be a window of its own), and neither press drags.
+    Rig rig;
+    rig.surface->ownMenu = true;
+    const QPoint pointer(400, 400);
+    for (const auto& [button, modifiers] : {std::pair{Qt::RightButton, Qt::KeyboardModifiers()},
+                                            std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        rig.events().pressed(button, modifiers, pointer);
+        QCOMPARE(rig.surface->menuShown, rig.card.contextMenu());
+        QCOMPARE(rig.surface->menuAt, pointer);
+        QTest::qWait(20);
+        QVERIFY(!rig.card.contextMenu()->isVisible());
+        rig.events().pointerMoved(pointer + QPoint(-100, 0), true);
+        rig.events().released(button);
+        QCOMPARE(rig.card.geometry(), QRect(300, 300, 324, 180));
+    }
+    // Hiding the card, or locking it, ends the surface's menu too.
+    rig.card.hide();
+    QVERIFY(!rig.surface->menuShown);
+    rig.card.show();
+    rig.events().pressed(Qt::RightButton, {}, pointer);
+    QVERIFY(rig.surface->menuShown);
+    rig.model.setLocked(true);
+    QVERIFY(!rig.surface->menuShown);
 }
 
 void TestCard::pressWhileTheMenuIsOpenClosesIt()

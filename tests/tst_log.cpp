@@ -86,6 +86,12 @@ void TestLog::linesOnStandardError_data()
                                 << QByteArray("brisolo-hud: brisolo.feed: WebSocket open\n");
     QTest::newRow("Qt debug stays out") << Say::QtDebug << 1 << "chatter" << QByteArray();
     QTest::newRow("Qt info stays out") << Say::QtInfo << 1 << "chatter" << QByteArray();
+    // Qt's tray off X11 asks for a signal only X11 has: exactly that line stays out.
+    const QString tray = u"QObject::connect: No such signal QPlatformNativeInterface::systemTrayWindowChanged(QScreen*)"_s;
+    QTest::newRow("the tray's X11 signal stays out") << Say::QtWarning << 1 << tray << QByteArray();
+    QTest::newRow("another missing signal is logged")
+        << Say::QtWarning << 1 << QString(tray).replace(u"systemTray"_s, u"other"_s)
+        << ("brisolo-hud: " + QString(tray).replace(u"systemTray"_s, u"other"_s).toUtf8() + "\n");
     // Installed twice, a debug line must not be handed back to the handler itself.
     QTest::newRow("installed twice, debug") << Say::QtDebug << 2 << "chatter" << QByteArray();
     QTest::newRow("installed twice, warning") << Say::QtWarning << 2 << "once" << QByteArray("brisolo-hud: once\n");

@@ -51,21 +51,27 @@ void TestMain::chooseDisplay_data()
     QTest::addColumn<QByteArray>("wayland");
     QTest::addColumn<bool>("forceXcb");
     QTest::addColumn<bool>("needsX");
+    QTest::addColumn<bool>("forceWayland");
+    QTest::addColumn<bool>("waylandWithoutX");
     QTest::addColumn<bool>("error");
 
-    QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << true << true << false;
-    QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << true
-                                           << true << false;
-    QTest::newRow("Wayland alone") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false << false
+    const QByteArray none;
+    QTest::newRow("X11 session") << none << QByteArray(":0") << none << true << true << false << false << false;
+    // Qt on XWayland, and on Wayland when XWayland does not answer.
+    QTest::newRow("Wayland with XWayland") << none << QByteArray(":0") << QByteArray("wayland-0") << true << true
+                                           << false << true << false;
+    QTest::newRow("Wayland alone") << none << none << QByteArray("wayland-0") << false << false << true << false
                                    << false;
-    QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << false << false << true;
-    QTest::newRow("xcb asked, no DISPLAY") << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << false
-                                           << false << true;
-    QTest::newRow("xcb asked") << QByteArray("xcb") << QByteArray(":1") << QByteArray() << false << true << false;
-    QTest::newRow("user's own platform") << QByteArray("offscreen") << QByteArray() << QByteArray() << false << false
-                                         << false;
+    QTest::newRow("nothing") << none << none << none << false << false << false << false << true;
+    QTest::newRow("xcb asked, no DISPLAY") << QByteArray("xcb") << none << QByteArray("wayland-0") << false << false
+                                           << false << false << true;
+    // Asked for by the rider: X11 or nothing.
+    QTest::newRow("xcb asked") << QByteArray("xcb") << QByteArray(":1") << QByteArray("wayland-0") << false << true
+                               << false << false << false;
+    QTest::newRow("user's own platform") << QByteArray("offscreen") << none << none << false << false << false
+                                         << false << false;
     QTest::newRow("wayland asked") << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0") << false
-                                   << false << false;
+                                   << false << false << false << false;
 }
 
 void TestMain::chooseDisplay()
@@ -75,6 +81,8 @@ void TestMain::chooseDisplay()
     QFETCH(QByteArray, wayland);
     QFETCH(bool, forceXcb);
     QFETCH(bool, needsX);
+    QFETCH(bool, forceWayland);
+    QFETCH(bool, waylandWithoutX);
     QFETCH(bool, error);
 
     const Result<DisplayChoice> c = ::chooseDisplay({qpa, display, wayland});
@@ -83,6 +91,8 @@ void TestMain::chooseDisplay()
         return;
     QCOMPARE(c->forceXcb, forceXcb);
     QCOMPARE(c->needsX, needsX);
+    QCOMPARE(c->forceWayland, forceWayland);
+    QCOMPARE(c->waylandWithoutX, waylandWithoutX);
 }
 
 void TestMain::withoutDisplay_data()

@@ -29,10 +29,12 @@ void TestPlatform::surfaceFor_data()
     QTest::newRow("X11") << "xcb" << QByteArray() << true << true << true;
     QTest::newRow("X11, the layer asked for") << "xcb" << QByteArray("layer") << true << true << true;
     QTest::newRow("X11, the X11 window asked for") << "xcb" << QByteArray("x11") << false << true << true;
-    // A Wayland client's window: its place means nothing, so it is neither
-    // stored nor kept on a screen.
-    QTest::newRow("Wayland") << "wayland" << QByteArray() << false << false << false;
-    QTest::newRow("Wayland with EGL, the layer asked for") << "wayland-egl" << QByteArray("layer") << false << false
+    // Qt a Wayland client itself (no X server): the overlay layer first,
+    // whatever was asked, since a window of Qt's is no overlay there. That
+    // window's place means nothing, so it is neither stored nor kept on a screen.
+    QTest::newRow("Wayland") << "wayland" << QByteArray() << true << false << false;
+    QTest::newRow("Wayland, the X11 window asked for") << "wayland" << QByteArray("x11") << true << false << false;
+    QTest::newRow("Wayland with EGL, the layer asked for") << "wayland-egl" << QByteArray("layer") << true << false
                                                            << false;
     // The rest (offscreen): the window stays where it is put.
     QTest::newRow("offscreen") << "offscreen" << QByteArray("layer") << false << true << false;

@@ -108,8 +108,11 @@ void App::rebuildMenu()
 
 void App::trayActivated(int reason)
 {
-    // The right click opens the context menu by itself; a left click should too.
-    if (reason == QSystemTrayIcon::Trigger && statusMenu_)
+    // The right click opens the context menu by itself; a left click should
+    // too, where Qt can open a menu at the pointer. A Wayland client's menu
+    // needs a window of its own under the pointer: there the bar shows the
+    // menu on a right click, as it does for every item.
+    if (reason == QSystemTrayIcon::Trigger && statusMenu_ && platform_.menusAnywhere())
         statusMenu_->popup(QCursor::pos());
 }
 

@@ -18,9 +18,14 @@ public:
 
     // The surface this session shows the card best on.
     virtual std::unique_ptr<CardSurface> cardSurface() = 0;
-    // The card's surface can show it no more: the X11 window it goes on as,
-    // or why there is none.
+    // The card's surface can show it no more: the surface it goes on on, or
+    // why there is none.
     virtual Result<std::unique_ptr<CardSurface>> surfaceAfterLoss() = 0;
+    // What that surface is, in words for the log.
+    virtual QString afterLossAs() const { return QStringLiteral("as an X11 window"); }
+    // Qt's menus open at any point of the screen (X11, offscreen); not where
+    // Qt is a Wayland client with no window of its own to open them from.
+    virtual bool menusAnywhere() const { return true; }
 };
 
 } // namespace brisolo

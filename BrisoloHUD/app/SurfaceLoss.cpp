@@ -16,7 +16,7 @@ void carryOnAfterLoss(Card& card, Platform& platform, const QString& why)
         return;
     }
     card.replaceSurface(std::move(next.value()));
-    logWarning(QStringLiteral("%1; the HUD goes on as an X11 window, keeping its place and lock").arg(why));
+    logWarning(QStringLiteral("%1; the HUD goes on %2, keeping its place and lock").arg(why, platform.afterLossAs()));
 }
 
 } // namespace brisolo

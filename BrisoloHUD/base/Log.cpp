@@ -24,6 +24,12 @@ void toSystemLog(int priority, const QString& line)
     closelog();
 }
 
+// Qt's tray, on a platform other than X11 and with no StatusNotifierItem
+// host, asks the platform for an X11 signal it does not have; the tray works
+// on without it, and the line tells a rider nothing to act on.
+constexpr QStringView kTrayOffX11 =
+    u"QObject::connect: No such signal QPlatformNativeInterface::systemTrayWindowChanged(QScreen*)";
+
 // Where Qt's debug and info lines go: the handler there was before ours.
 std::atomic<QtMessageHandler> qtBefore {nullptr};
 
@@ -37,6 +43,8 @@ void fromQt(QtMsgType type, const QMessageLogContext& context, const QString& me
         qtBefore.load()(type, context, message);
         return;
     }
+    if (message == kTrayOffX11)
+        return;
     logging = true;
     // Qt's own form of the line (with its category, as Qt would print it).
     const QString line = qFormatLogMessage(type, context, message);

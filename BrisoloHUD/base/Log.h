@@ -30,8 +30,8 @@ void logIfFailed(const Result<void>& r);
 // From now on Qt's own warnings go to the log as logWarning's lines, and its
 // critical and fatal messages as logError's; the trace's debug and info
 // lines (base/Trace.h) go to standard error alone, as printError's; other
-// debug and info lines go where they went before. Installing it again
-// changes nothing.
+// debug and info lines go where they went before; Qt's tray's warning that an
+// X11-only signal is missing is dropped. Installing it again changes nothing.
 void logQtMessages();
 
 } // namespace brisolo

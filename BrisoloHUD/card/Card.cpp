@@ -69,6 +69,7 @@ void Card::hide()
     // Its menu would otherwise stay on screen over a HUD that is gone.
     if (menu_)
         menu_->close();
+    surface_->closeMenu();
     shown_ = false;
     surface_->unmap();
     qCDebug(traceCard, "hidden");
@@ -98,6 +99,8 @@ QSize Card::sizeHint() const
 
 void Card::setContextMenu(std::unique_ptr<QMenu> menu)
 {
+    // A menu the surface shows of the old one would show what was.
+    surface_->closeMenu();
     handOver(menu_, std::move(menu));
 }
 
@@ -294,6 +297,8 @@ void Card::replaceSurface(std::unique_ptr<CardSurface> surface)
 
 void Card::openMenu(QPoint pointer)
 {
+    if (surface_->openMenu(*menu_, pointer))
+        return;
     if (!traits_.menuBeside) {
         menu_->popup(pointer);
         return;
@@ -325,6 +330,7 @@ void Card::followLock()
         endDrag(); // the release would never come
         if (menu_)
             menu_->close();
+        surface_->closeMenu();
     }
     surface_->passPointerThrough(locked_);
 }

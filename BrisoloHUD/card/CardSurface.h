@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class QMenu;
 class QPainter;
 class QRectF;
 
@@ -98,6 +99,12 @@ public:
     virtual void passPointerThrough(bool through) = 0;
     // Pointer input and what shows of it limited to `shape`, or nothing.
     virtual void clipTo(const std::optional<QPainterPath>& shape) = 0;
+    // Shows `menu`'s items itself, at the global `pointer`, where Qt's menu
+    // cannot open over the card: true when the surface took it. Qt's menu
+    // opens otherwise.
+    virtual bool openMenu(QMenu& /*menu*/, QPoint /*pointer*/) { return false; }
+    // Ends a menu openMenu showed.
+    virtual void closeMenu() {}
 };
 
 } // namespace brisolo

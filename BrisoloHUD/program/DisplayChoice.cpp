@@ -16,10 +16,13 @@ Result<DisplayChoice> chooseDisplay(const DisplayEnv& env)
     if (!env.display.isEmpty()) {
         c.forceXcb = env.qpaPlatform.isEmpty();
         c.needsX = true;
+        c.waylandWithoutX = c.forceXcb && !env.waylandDisplay.isEmpty();
         return c;
     }
-    if (env.qpaPlatform.isEmpty() && !env.waylandDisplay.isEmpty())
-        return c; // Wayland without XWayland: let Qt try its Wayland platform
+    if (env.qpaPlatform.isEmpty() && !env.waylandDisplay.isEmpty()) {
+        c.forceWayland = true; // Wayland without XWayland
+        return c;
+    }
     return failure(QStringLiteral("no display to show the HUD on (DISPLAY is not set); "
                                   "start it inside a desktop session, or draw a picture with --snapshot FILE"));
 }

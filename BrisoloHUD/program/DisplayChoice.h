@@ -23,6 +23,14 @@ struct DisplayChoice {
     bool forceXcb = false;
     // The X server at `display` must answer before Qt starts.
     bool needsX = false;
+    // Set QT_QPA_PLATFORM=wayland: a Wayland session without an X server.
+    // The card is on the overlay layer of our own connection either way;
+    // Qt's platform holds only the tray there.
+    bool forceWayland = false;
+    // In a Wayland session, an X server that does not answer (XWayland
+    // ended, or the session runs without it) makes it Qt's Wayland platform
+    // instead, when the compositor answers.
+    bool waylandWithoutX = false;
 };
 
 // A failure when there is no display: print it and exit 1.

@@ -8,6 +8,7 @@
 #include "program/Requests.h"
 #include "program/SessionPlatform.h"
 #include "program/SocketFolder.h"
+#include "program/StartAgain.h"
 #include "snapshot/Snapshot.h"
 
 #include <QApplication>
@@ -61,7 +62,8 @@ int Main::run(int argc, char** argv)
     if (request && !request->starts)
         return forward(argc, argv, *request);
 
-    if (const Result<void> display = SessionPlatform::prepareDisplay(DisplayEnv::current()); !display) {
+    const DisplayEnv session = DisplayEnv::current();
+    if (const Result<void> display = SessionPlatform::prepareDisplay(session); !display) {
         printError(display.why());
         return 1;
     }
@@ -98,7 +100,12 @@ int Main::run(int argc, char** argv)
     // Started for a request: this copy does it at once.
     if (request)
         request->run(app.commands());
-    return qapp.exec();
+    // Qt on XWayland ends the process with it; the HUD starts again.
+    if (SessionPlatform::onXWayland(session))
+        startagain::whenXEnds(session.qpaPlatform);
+    const int status = qapp.exec();
+    startagain::never();
+    return status;
 }
 
 } // namespace brisolo

@@ -6,9 +6,12 @@
 #include "card/wayland/OutputNames.h"
 #include "card/x11/HUDPanel.h"
 #include "card/x11/X11Desktop.h"
+#include "program/StartAgain.h"
 #include "wayland/Connection.h"
 
 #include <QGuiApplication>
+
+#include <wayland-client.h>
 
 namespace brisolo {
 
@@ -36,7 +39,12 @@ CardSurface::Traits traitsOf(Window window)
 
 bool triesLayer(const QString& qtPlatform, const QByteArray& wanted)
 {
-    return windowOn(qtPlatform) == Window::X11 && wanted != "x11";
+    switch (windowOn(qtPlatform)) {
+    case Window::X11: return wanted != "x11";
+    case Window::WaylandClient: return true;
+    case Window::Other: break;
+    }
+    return false;
 }
 
 } // namespace platform
@@ -46,6 +54,16 @@ SurfaceChoice::SurfaceChoice(SurfaceChoice&&) noexcept = default;
 SurfaceChoice::~SurfaceChoice() = default;
 
 namespace {
+
+// Whether a Wayland compositor answers at WAYLAND_DISPLAY.
+bool waylandAnswers()
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    wl_display_disconnect(display);
+    return true;
+}
 
 // In a Wayland session, the compositor's names for the screens, where a
 // compositor with the overlay layer answers (the one the X11 card is asked
@@ -113,14 +131,28 @@ Result<void> SessionPlatform::prepareDisplay(const DisplayEnv& env)
     if (!choice)
         return failure(choice.why());
     if (choice->needsX) {
-        if (const Result<void> reached = X11Desktop::displayReachable(env.display); !reached)
+        if (const Result<void> reached = X11Desktop::displayReachable(env.display); !reached) {
+            // XWayland ended, and the compositor goes on without it.
+            if (choice->waylandWithoutX && waylandAnswers()) {
+                qputenv("QT_QPA_PLATFORM", "wayland");
+                return Done{};
+            }
             return failure(QStringLiteral("cannot open display \"%1\": %2; check that the desktop session "
                                           "is running and DISPLAY names it")
                                .arg(QString::fromLocal8Bit(env.display), reached.why()));
+        }
     }
     if (choice->forceXcb)
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (choice->forceWayland)
+        qputenv("QT_QPA_PLATFORM", "wayland");
     return Done{};
+}
+
+bool SessionPlatform::onXWayland(const DisplayEnv& env)
+{
+    return platform::windowOn(QGuiApplication::platformName()) == platform::Window::X11
+        && !env.waylandDisplay.isEmpty();
 }
 
 std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
@@ -128,8 +160,8 @@ std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
     SurfaceChoice c = chooseSurface();
     qCDebug(traceCard, "surface %s: %s", surfaceName(c.kind), qUtf8Printable(c.why));
     if (c.kind == SurfaceChoice::Kind::Layer)
-        return std::make_unique<LayerCard>(std::move(c.layer));
-    if (!c.layerFailure.isEmpty() && qgetenv("BRISOLO_HUD_CARD") == "layer")
+        return std::make_unique<LayerCard>(std::move(c.layer), c.window == platform::Window::X11);
+    if (!c.layerFailure.isEmpty() && qgetenv("BRISOLO_HUD_CARD") == "layer" && c.window == platform::Window::X11)
         logWarning(QStringLiteral("BRISOLO_HUD_CARD=layer, but no Wayland compositor with an overlay layer "
                                   "answers at WAYLAND_DISPLAY (%1); the HUD is an X11 window")
                        .arg(c.layerFailure));
@@ -141,6 +173,20 @@ std::unique_ptr<CardSurface> SessionPlatform::cardSurface()
 Result<std::unique_ptr<CardSurface>> SessionPlatform::surfaceAfterLoss()
 {
     const QString qtPlatform = QGuiApplication::platformName();
+    if (platform::windowOn(qtPlatform) == platform::Window::WaylandClient) {
+        if (!clock_.isValid())
+            clock_.start();
+        const std::optional<QList<qint64>> tries = startagain::oneMore(reconnections_, clock_.elapsed() / 1000);
+        if (!tries)
+            return failure(QStringLiteral("the overlay layer was lost %1 times within %2 s")
+                               .arg(startagain::kMostStarts)
+                               .arg(startagain::kWithinSeconds));
+        reconnections_ = *tries;
+        Result<std::unique_ptr<wayland::Connection>> connection = wayland::Connection::open();
+        if (!connection)
+            return failure(QStringLiteral("no overlay layer answers again (%1)").arg(connection.why()));
+        return std::unique_ptr<CardSurface>(std::make_unique<LayerCard>(std::move(connection.value()), false));
+    }
     if (platform::windowOn(qtPlatform) != platform::Window::X11)
         return failure(QStringLiteral("there is no X11 display to show it on (Qt runs on \"%1\")").arg(qtPlatform));
     auto x11 = X11Desktop::connect();
@@ -148,6 +194,18 @@ Result<std::unique_ptr<CardSurface>> SessionPlatform::surfaceAfterLoss()
         return failure(QStringLiteral("the X11 display is gone as well"));
     return std::unique_ptr<CardSurface>(
         std::make_unique<HUDPanel>(std::move(x11), platform::traitsOf(platform::Window::X11)));
+}
+
+QString SessionPlatform::afterLossAs() const
+{
+    if (platform::windowOn(QGuiApplication::platformName()) == platform::Window::WaylandClient)
+        return QStringLiteral("on the overlay layer on a new connection");
+    return Platform::afterLossAs();
+}
+
+bool SessionPlatform::menusAnywhere() const
+{
+    return platform::windowOn(QGuiApplication::platformName()) != platform::Window::WaylandClient;
 }
 
 } // namespace brisolo

@@ -1,15 +1,19 @@
 // The one place that decides what the HUD runs on in this session. Before
 // Qt starts: the display Qt opens (DisplayChoice.h's rule, and whether the X
 // server there answers). Once Qt runs: the card's surface, on the
-// compositor's overlay layer where one answers, else a window of Qt's with
-// what its platform makes of the window's place; and when that surface is
-// lost, the X11 window. The rest of the program asks here (app/Platform.h).
+// compositor's overlay layer where one answers, whether Qt runs on XWayland
+// or on Wayland itself, else a window of Qt's with what its platform makes
+// of the window's place; and when that surface is lost, the X11 window where
+// Qt runs on X11, else the overlay layer again on a new connection. The rest
+// of the program asks here (app/Platform.h).
 #pragma once
 
 #include "app/Platform.h"
 #include "program/DisplayChoice.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -35,8 +39,9 @@ CardSurface::Traits traitsOf(Window window);
 
 // Whether the card is tried on the compositor's overlay layer first, on Qt's
 // platform `qtPlatform` with BRISOLO_HUD_CARD `wanted`: on X11 (XWayland in
-// a Wayland session, where Qt draws the tray and the menu), unless the rider
-// asked for the X11 window.
+// a Wayland session, where Qt draws the tray and the menu) unless the rider
+// asked for the X11 window, and on Wayland, where a window of Qt's is no
+// overlay at all.
 bool triesLayer(const QString& qtPlatform, const QByteArray& wanted);
 
 } // namespace platform
@@ -74,11 +79,23 @@ public:
     // Before Qt starts: sets QT_QPA_PLATFORM where the HUD must run on X11;
     // a failure, the line to print, when there is no display to run on.
     static Result<void> prepareDisplay(const DisplayEnv& env);
+    // Once Qt runs: whether it is on the X server of a Wayland session.
+    static bool onXWayland(const DisplayEnv& env);
 
     // Where the card is tried on the overlay layer and no compositor there
     // has one, a line says why only when BRISOLO_HUD_CARD=layer asked for it.
     std::unique_ptr<CardSurface> cardSurface() override;
+    // Where Qt runs on Wayland: the overlay layer on a new connection, at
+    // most a few times a minute (a compositor that closes each one would
+    // otherwise be asked again and again).
     Result<std::unique_ptr<CardSurface>> surfaceAfterLoss() override;
+    QString afterLossAs() const override;
+    bool menusAnywhere() const override;
+
+private:
+    // When the card went on on a new connection, in seconds on clock_.
+    QList<qint64> reconnections_;
+    QElapsedTimer clock_;
 };
 
 } // namespace brisolo

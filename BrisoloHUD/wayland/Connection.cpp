@@ -69,6 +69,10 @@ wp_viewporter* Connection::viewporter() const { return globals_->viewporter(); }
 
 wp_fractional_scale_manager_v1* Connection::fractionalScale() const { return globals_->fractionalScale(); }
 
+wl_seat* Connection::seat() const { return globals_->seat(); }
+
+xdg_wm_base* Connection::windows() const { return globals_->windows(); }
+
 std::vector<const Output*> Connection::outputs() const { return outputs_->known(); }
 
 const Output* Connection::output(wl_output* handle) const { return outputs_->find(handle); }

@@ -22,6 +22,8 @@ struct wl_output;
 struct zwlr_layer_shell_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct wl_seat;
+struct xdg_wm_base;
 
 namespace wayland {
 
@@ -43,6 +45,9 @@ public:
     zwlr_layer_shell_v1* layerShell() const;
     wp_viewporter* viewporter() const;
     wp_fractional_scale_manager_v1* fractionalScale() const;
+    wl_seat* seat() const;
+    // Null where the compositor has no xdg-shell (no popups, so no menu).
+    xdg_wm_base* windows() const;
 
     // The outputs whose place is known.
     std::vector<const Output*> outputs() const;

@@ -9,6 +9,7 @@
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
 
@@ -56,6 +57,9 @@ struct RegistryListener {
             WlPtr<zwlr_output_manager_v1> manager;
             bind(manager, zwlr_output_manager_v1_interface, 2);
             g->onOutputHeads(std::move(manager));
+        } else if (is(xdg_wm_base_interface)) {
+            // Bound once the connection is known to be kept (bind()).
+            g->windowsName_ = name;
         } else if (is(wl_output_interface) && g->onOutput) {
             g->onOutput(name, version);
         }
@@ -72,6 +76,9 @@ struct RegistryListener {
             f();
     }
     static constexpr wl_registry_listener listener{&global, &remove};
+    // A client that does not answer is taken for hung.
+    static void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+    static constexpr xdg_wm_base_listener pingListener{&ping};
 };
 
 Globals::Globals(wl_display* display)
@@ -94,6 +101,14 @@ brisolo::Result<void> Globals::bind()
         missing << QString::fromLatin1(zwlr_layer_shell_v1_interface.name);
     if (!missing.isEmpty())
         return brisolo::failure(QStringLiteral("the compositor offers no %1").arg(missing.join(QStringLiteral(", "))));
+    // Only on a connection that is kept: weston 10, which has no overlay
+    // layer, stopped showing the HUD's X11 card when the connection that
+    // found none had bound it.
+    if (windowsName_) {
+        windows_.reset(
+            static_cast<xdg_wm_base*>(wl_registry_bind(registry_.get(), windowsName_, &xdg_wm_base_interface, 1)));
+        xdg_wm_base_add_listener(windows_.get(), &RegistryListener::pingListener, nullptr);
+    }
     return brisolo::Done{};
 }
 

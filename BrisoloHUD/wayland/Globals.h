@@ -20,6 +20,7 @@ struct wp_fractional_scale_manager_v1;
 struct zxdg_output_manager_v1;
 struct zwp_relative_pointer_manager_v1;
 struct zwlr_output_manager_v1;
+struct xdg_wm_base;
 
 namespace wayland {
 
@@ -44,6 +45,8 @@ public:
     wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_.get(); }
     zxdg_output_manager_v1* xdgOutputs() const { return xdgOutputs_.get(); }
     zwp_relative_pointer_manager_v1* relativePointers() const { return relativePointers_.get(); }
+    // For the card's menu, a popup of its surface; answered when pinged.
+    xdg_wm_base* windows() const { return windows_.get(); }
 
     std::function<void(std::uint32_t global, std::uint32_t version)> onOutput;
     std::function<void(std::uint32_t global)> onRemoved;
@@ -68,6 +71,8 @@ private:
     WlPtr<zxdg_output_manager_v1> xdgOutputs_;
     WlPtr<wl_seat> seat_;
     WlPtr<zwp_relative_pointer_manager_v1> relativePointers_;
+    WlPtr<xdg_wm_base> windows_;
+    std::uint32_t windowsName_ = 0;
 };
 
 } // namespace wayland

@@ -46,11 +46,12 @@ struct SurfaceListeners {
     }
     static void closed(void* data, zwlr_layer_surface_v1*)
     {
+        // Told first: what belongs to the surface (its popups) goes before it.
         auto* s = of(data);
         qCDebug(brisolo::traceWayland, "layer surface closed by the compositor");
-        s->unmap();
         if (s->onClosed)
             s->onClosed();
+        s->unmap();
     }
     static constexpr zwlr_layer_surface_v1_listener layer{&configure, &closed};
 

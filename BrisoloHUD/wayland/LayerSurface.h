@@ -67,12 +67,15 @@ public:
     // Device pixels per logical unit now.
     double scale() const;
     wl_surface* surface() const { return mapping_ ? mapping_->surface.get() : nullptr; }
+    // The layer role's object, what popups of the surface are made against.
+    zwlr_layer_surface_v1* layer() const { return mapping_ ? mapping_->layer.get() : nullptr; }
     // The offset pointer events are relative to: the last one the compositor
     // has taken, which lags `place` until it answers the request after it.
     QPoint placedOffset() const { return placement_.placedOffset(); }
     wl_output* output() const { return output_; }
 
-    // The compositor dropped the surface (its output went away).
+    // The compositor dropped the surface (its output went away); it is
+    // unmapped as soon as this returns.
     std::function<void()> onClosed;
     // A buffer could not be made (`why` says so): nothing would ever bring
     // one, so nothing more is drawn.

@@ -33,10 +33,11 @@ struct PointerListeners {
     {
         of(data)->tell({PointerEvent::MovedTo, of(data)->over_, wl_fixed_to_double(x), wl_fixed_to_double(y)});
     }
-    static void button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint32_t state)
+    static void button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t code, uint32_t state)
     {
         PointerEvent e{state == WL_POINTER_BUTTON_STATE_PRESSED ? PointerEvent::Press : PointerEvent::Release,
                        of(data)->over_};
+        e.serial = serial;
         e.button = code == BTN_LEFT     ? Qt::LeftButton
                    : code == BTN_RIGHT  ? Qt::RightButton
                    : code == BTN_MIDDLE ? Qt::MiddleButton

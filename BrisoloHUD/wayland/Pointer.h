@@ -28,6 +28,8 @@ struct PointerEvent {
     double x = 0;
     double y = 0;
     Qt::MouseButton button = Qt::NoButton;
+    // A press's: what a popup opened by it grabs the pointer with.
+    std::uint32_t serial = 0;
 };
 
 class Pointer {

@@ -6,6 +6,7 @@
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>
@@ -29,6 +30,10 @@ void destroy(wp_fractional_scale_manager_v1* o) { wp_fractional_scale_manager_v1
 void destroy(wp_fractional_scale_v1* o) { wp_fractional_scale_v1_destroy(o); }
 void destroy(wp_viewport* o) { wp_viewport_destroy(o); }
 void destroy(wp_viewporter* o) { wp_viewporter_destroy(o); }
+void destroy(xdg_popup* o) { xdg_popup_destroy(o); }
+void destroy(xdg_positioner* o) { xdg_positioner_destroy(o); }
+void destroy(xdg_surface* o) { xdg_surface_destroy(o); }
+void destroy(xdg_wm_base* o) { xdg_wm_base_destroy(o); }
 void destroy(zwlr_layer_shell_v1* o) { zwlr_layer_shell_v1_destroy(o); }
 void destroy(zwlr_layer_surface_v1* o) { zwlr_layer_surface_v1_destroy(o); }
 void destroy(zwp_relative_pointer_manager_v1* o) { zwp_relative_pointer_manager_v1_destroy(o); }

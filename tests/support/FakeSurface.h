@@ -46,6 +46,15 @@ public:
     void redraw(const QRegion& region) override { redraws << region; }
     void passPointerThrough(bool t) override { through = t; }
     void clipTo(const std::optional<QPainterPath>& shape) override { clip = shape; }
+    bool openMenu(QMenu& menu, QPoint pointer) override
+    {
+        if (!ownMenu)
+            return false;
+        menuAt = pointer;
+        menuShown = &menu;
+        return true;
+    }
+    void closeMenu() override { menuShown = nullptr; }
 
     Events* events = nullptr;
     // Set when the card lets go of the surface.
@@ -63,4 +72,8 @@ public:
     QList<QRegion> redraws;
     bool through = false;
     std::optional<QPainterPath> clip;
+    // Shows the card's menu itself, as the layer card does with Qt on Wayland.
+    bool ownMenu = false;
+    QMenu* menuShown = nullptr;
+    QPoint menuAt;
 };

@@ -1,6 +1,7 @@
 #include "card/wayland/LayerCard.h"
 
 #include "card/ScreenFit.h"
+#include "card/wayland/LayerMenu.h"
 #include "wayland/Connection.h"
 #include "wayland/LayerSurface.h"
 
@@ -10,10 +11,15 @@
 
 namespace brisolo {
 
-LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection) : connection_(std::move(connection)) {}
+LayerCard::LayerCard(std::unique_ptr<wayland::Connection> connection, bool qtMenus)
+    : connection_(std::move(connection)), qtMenus_(qtMenus)
+{
+}
 
 LayerCard::~LayerCard()
 {
+    // The menu's popups go before the surface they belong to.
+    menu_.reset();
     surface_.reset();
 }
 
@@ -24,6 +30,7 @@ void LayerCard::attach(Events& events)
         *connection_, [this](QPainter& p, const QRectF& clip) { events_->paint(p, clip); });
     // The compositor dropped it with its output: shown again on another.
     surface_->onClosed = [this] {
+        closeMenu();
         if (shown_)
             QMetaObject::invokeMethod(this, [this] { placeSurface(); }, Qt::QueuedConnection);
     };
@@ -72,6 +79,7 @@ void LayerCard::place(const QRect& frame, Placing why)
 
 void LayerCard::unmap()
 {
+    closeMenu();
     shown_ = false;
     pointerAt_.reset();
     surface_->unmap();
@@ -100,6 +108,9 @@ void LayerCard::placeSurface()
                                                                     : outputFor(frame_);
     if (!output)
         return; // no output yet: placed when one comes
+    // On another output the surface is made anew: its menu's popups go first.
+    if (surface_->mapped() && output->handle.get() != surface_->output())
+        closeMenu();
     surface_->place(*output, frame_.topLeft() - output->logical.topLeft(), frame_.size());
 }
 
@@ -124,10 +135,39 @@ QPoint LayerCard::pointerOnScreen() const
     return origin + QPoint(int(std::floor(pointerAt_->x())), int(std::floor(pointerAt_->y())));
 }
 
+bool LayerCard::openMenu(QMenu& menu, QPoint pointer)
+{
+    if (qtMenus_)
+        return false;
+    // Never Qt's menu, which would be a window of its own: where no popup can
+    // be made, no menu opens (the tray has the same).
+    if (!surface_->mapped())
+        return true;
+    if (!menu_)
+        menu_ = std::make_unique<LayerMenu>(*connection_);
+    const wayland::Output* output = connection_->output(surface_->output());
+    const QPoint origin = (output ? output->logical.topLeft() : QPoint()) + surface_->placedOffset();
+    menu_->open(menu, surface_->layer(), pointer - origin, surface_->scale(), pressSerial_);
+    return true;
+}
+
+void LayerCard::closeMenu()
+{
+    if (menu_)
+        menu_->close();
+}
+
 void LayerCard::pointer(const wayland::PointerEvent& e)
 {
+    if (menu_ && menu_->pointer(e))
+        return;
     if (!surface_->surface() || e.surface != surface_->surface())
         return;
+    // A press on the card while its menu is open ends the menu, and only that.
+    if (e.kind == wayland::PointerEvent::Press && menu_ && menu_->isOpen()) {
+        menu_->close();
+        return;
+    }
     switch (e.kind) {
     case wayland::PointerEvent::Enter:
     case wayland::PointerEvent::MovedTo:
@@ -151,7 +191,8 @@ void LayerCard::pointer(const wayland::PointerEvent& e)
             break;
         pressedAt_ = pointerOnScreen();
         travelled_ = {};
-        // No keyboard focus on this layer: the modifiers are asked of X.
+        pressSerial_ = e.serial;
+        // No keyboard focus on this layer: the modifiers are asked of Qt's platform.
         events_->pressed(e.button, QGuiApplication::queryKeyboardModifiers(), pressedAt_);
         break;
     case wayland::PointerEvent::Release:

@@ -3,8 +3,10 @@
 // an X11 window is drawn at one pixel per point and enlarged by the
 // compositor, blurred or blocky; this one is drawn at the output's own scale.
 // It is above full-screen windows, on every workspace and never takes the
-// keyboard by what the layer is. Qt itself stays on XWayland for the tray
-// and the menu, which opens beside the card so that nothing covers it.
+// keyboard by what the layer is. Where Qt runs on XWayland, its menu opens
+// beside the card so that nothing covers it; where Qt is a Wayland client
+// itself (no X server), it holds the tray alone, and the card shows the
+// menu's items itself, as popups of its surface (LayerMenu).
 //
 // Positions are in the compositor's logical coordinates, which are also the
 // X11 root's on XWayland, so stored places mean the same for both cards.
@@ -14,6 +16,8 @@
 
 #include <QObject>
 #include <QPointF>
+
+#include <cstdint>
 
 #include <memory>
 #include <optional>
@@ -27,10 +31,13 @@ struct PointerEvent;
 
 namespace brisolo {
 
+class LayerMenu;
+
 class LayerCard : public QObject, public CardSurface {
     Q_OBJECT
 public:
-    explicit LayerCard(std::unique_ptr<wayland::Connection> connection);
+    // `qtMenus`: Qt runs on X11, whose menus open anywhere on the screen.
+    LayerCard(std::unique_ptr<wayland::Connection> connection, bool qtMenus);
     ~LayerCard() override;
 
     void attach(Events& events) override;
@@ -53,6 +60,11 @@ public:
     // Always composited: nothing to clip.
     void clipTo(const std::optional<QPainterPath>&) override {}
 
+    // Where Qt's menu cannot open over the card: the menu drawn here, at the
+    // pointer, above the card.
+    bool openMenu(QMenu& menu, QPoint pointer) override;
+    void closeMenu() override;
+
 private:
     void pointer(const wayland::PointerEvent& e);
     // Puts the surface at frame_, on the output it belongs to.
@@ -61,7 +73,11 @@ private:
     QPoint pointerOnScreen() const;
 
     std::unique_ptr<wayland::Connection> connection_;
+    bool qtMenus_;
     std::unique_ptr<wayland::LayerSurface> surface_;
+    std::unique_ptr<LayerMenu> menu_;
+    // The last press's, which a menu it opens grabs the pointer with.
+    std::uint32_t pressSerial_ = 0;
     Events* events_ = nullptr;
     QRect frame_;
     bool shown_ = false;
