@@ -22,14 +22,11 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desk as d  # noqa: E402
 from desk import xwayland as xw  # noqa: E402
-import layer_card as lc  # noqa: E402
-import tools  # noqa: E402
 
 TOOLS = ("sway", "swaymsg", "Xwayland", "grim", "waybar", "dbus-daemon", "setpriv", "unshare", "convert",
          "compare", "/usr/lib/python3/dist-packages/gi/__init__.py",
@@ -45,10 +42,10 @@ WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
 
 def crisp_now(comp, desk, reference, card, scale, name):
     """The RMSE of the card on screen now against the toolkit's drawing."""
-    path = lc.shot(comp, desk, name)
+    path = desk.work_shot(name)
     if not path:
         return 1.0
-    return lc.rmse(reference, lc.crop(path, card, scale, os.path.join(desk.work, name + "-crop.png")))
+    return d.rmse(reference, d.crop(path, card, scale, os.path.join(desk.work, name + "-crop.png")))
 
 
 def native_window(desk, log_name):
@@ -65,12 +62,11 @@ def read(path):
         return None
 
 
-def ends(kind, scale, session):
+def ends(kind, scale, session, work):
     """sway or KWin with XWayland, the HUD (Qt on it) showing a ride: XWayland killed."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-ends-%s-" % kind)
     comp = {"sway": d.Sway, "kwin": d.KWin}[kind](work, scale)
-    feed = lc.Feed(session.fact("port"))
+    feed = d.Feed(session.fact("port"))
     desk = None
     program = session.program("brisolo-hud")
     try:
@@ -79,7 +75,7 @@ def ends(kind, scale, session):
         desk = d.Desk(comp, work, session)
         if kind == "kwin":
             comp.prepare(desk)
-        home = lc.hud_home(session, work)
+        home = d.hud_home(session, work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
         # sway's Xwayland lets in its own user, and root by an xhost that
@@ -88,8 +84,8 @@ def ends(kind, scale, session):
         if as_user:
             xw.give_to_user(home, runtime)
         reference = os.path.join(work, "reference.png")
-        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
-        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        w, h = d.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (d.ORIGIN[0], d.ORIGIN[1] - h, w, h)
         native_window(desk, "native.log")
 
         # The HUD as the session's user, whom an Xwayland started again lets in.
@@ -99,7 +95,7 @@ def ends(kind, scale, session):
         feed.start()
         seen = [1.0]
         if not d.wait_for(lambda: seen.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "before"))
-                          or seen[0] <= lc.MOST_RMSE, 15, 0.3):
+                          or seen[0] <= d.MOST_RMSE, 15, 0.3):
             failures.append("the card never showed before XWayland ended (RMSE %.4f)" % seen[0])
             return failures, work, notes
         hud_pids = xw.program_processes(program)
@@ -116,7 +112,7 @@ def ends(kind, scale, session):
         while time.monotonic() - ended < BACK_WITHIN + STAYS_FOR:
             t = time.monotonic() - ended
             r = crisp_now(comp, desk, reference, card, scale, "after")
-            if r > lc.MOST_RMSE:
+            if r > d.MOST_RMSE:
                 if t > BACK_WITHIN:
                     worst = max(worst, r)
                 gone_at = gone_at if gone_at is not None else t
@@ -145,7 +141,7 @@ def ends(kind, scale, session):
         notes.append("HUD log: " + " | ".join(log.strip().splitlines()))
         return failures, work, notes
     finally:
-        lc.end_row(feed, desk, comp)
+        end_row(feed, desk, comp)
         time.sleep(0.5)
         left = xw.program_processes(program) + xw.xwayland_pids(comp)
         left += [p for p in d.started_under(comp.runtime) if xw.running(p)]
@@ -153,21 +149,20 @@ def ends(kind, scale, session):
             failures.append("left running: %s" % left)
 
 
-def compositor_gone(session):
+def compositor_gone(session, work):
     """sway itself killed under the HUD (its Xwayland goes with it): the HUD
     starts again (twice where the dying Xwayland still answered the first
     new start), finds no display, and ends; no loop."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-gone-")
     comp = d.Sway(work, 1)
-    feed = lc.Feed(session.fact("port"))
+    feed = d.Feed(session.fact("port"))
     desk = None
     program = session.program("brisolo-hud")
     try:
         if not comp.start():
             return ["sway did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work, session)
-        home = lc.hud_home(session, work)
+        home = d.hud_home(session, work)
         runtime = os.path.join(work, "hud-run")
         os.makedirs(runtime, mode=0o700)
         xw.give_to_user(home, runtime)
@@ -193,7 +188,7 @@ def compositor_gone(session):
             failures.append("the HUD started again %d times" % log.count("starts again"))
         return failures, work, notes
     finally:
-        lc.end_row(feed, desk, comp)
+        end_row(feed, desk, comp)
         time.sleep(0.5)
         left = xw.program_processes(program)
         if left:
@@ -203,37 +198,37 @@ def compositor_gone(session):
 def submenu_choice(comp, desk, pointer, glide, centre, scale, session, home):
     """The card's menu again: "Size" hovered opens its submenu beside it, and
     "Large" chosen there makes the card that size (stored scale 1.25)."""
-    before = lc.shot(comp, desk, "before-submenu")
+    before = desk.work_shot("before-submenu")
     # Locked, the card lets the right click through: unlocked first, as a rider does.
-    if lc.stored_origin(session, home).get("locked"):
+    if d.stored_settings(session, home).get("locked"):
         subprocess.run([session.program("brisolo-hud"), "--unlock"], env=desk.hud_env, capture_output=True,
                        timeout=10)
-        if not d.wait_for(lambda: not lc.stored_origin(session, home).get("locked"), 5):
+        if not d.wait_for(lambda: not d.stored_settings(session, home).get("locked"), 5):
             return ["--unlock did not unlock the card"]
     # The pointer over the card again: the compositor finds it there as it moves.
     glide((centre[0] + 5, centre[1]), 3)
     glide(centre, 3)
-    before = lc.shot(comp, desk, "before-submenu")
+    before = desk.work_shot("before-submenu")
     pointer.button(True, d.BTN_RIGHT)
     pointer.button(False, d.BTN_RIGHT)
     box = [None]
-    if not d.wait_for(lambda: box.__setitem__(0, xw.changed_box(before, lc.shot(comp, desk, "menu-2"))) or (
+    if not d.wait_for(lambda: box.__setitem__(0, xw.changed_box(before, desk.work_shot("menu-2"))) or (
             box[0] and box[0][2] > 100 * scale), 5, 0.2):
         return ["a second right click opened no menu"]
     menu = box[0]
     px = lambda v: int(v // scale)  # noqa: E731 - screen pixels to the pointer's logical units
     glide((px(menu[0] + menu[2]) + 40, px(menu[1] + menu[3]) + 20), 6)
     time.sleep(0.3)
-    shot = lc.shot(comp, desk, "menu-2-rows")
+    shot = desk.work_shot("menu-2-rows")
     rows = xw.text_rows(shot, menu, scale)
     # The status line, Background, Size, Show, the two hide/show items, the
-    # lock, the key, Quit.
-    if len(rows) != 9:
-        return ["the card's menu has %d rows of text, not 9 (%s)" % (len(rows), shot)]
+    # lock, the key, sharing with streaming software, Quit.
+    if len(rows) != 10:
+        return ["the card's menu has %d rows of text, not 10 (%s)" % (len(rows), shot)]
     size_row = (menu[0] + menu[2] // 2, (rows[2][0] + rows[2][1]) // 2)
     glide((px(size_row[0]), px(size_row[1])), 15)
     sub = [None]
-    if not d.wait_for(lambda: sub.__setitem__(0, xw.changed_box(shot, lc.shot(comp, desk, "submenu"))) or (
+    if not d.wait_for(lambda: sub.__setitem__(0, xw.changed_box(shot, desk.work_shot("submenu"))) or (
             sub[0] and sub[0][2] > 60 * scale and (sub[0][0] >= menu[0] + menu[2] - 10 * scale
                                                     or sub[0][0] + sub[0][2] <= menu[0] + 10 * scale
                                                     or sub[0][2] > menu[2] + 60 * scale)), 5, 0.2):
@@ -242,7 +237,7 @@ def submenu_choice(comp, desk, pointer, glide, centre, scale, session, home):
     sx, sy, sw, sh = sub[0]
     if sx < menu[0] + menu[2] - 10 * scale and sx + sw > menu[0] + menu[2]:
         sx, sw = menu[0] + menu[2], sx + sw - (menu[0] + menu[2])
-    subrows = xw.text_rows(lc.shot(comp, desk, "submenu"), (sx, sy, sw, sh), scale)
+    subrows = xw.text_rows(desk.work_shot("submenu"), (sx, sy, sw, sh), scale)
     if len(subrows) < 4:
         return ["the submenu has %d rows of text, not 4" % len(subrows)]
     large = subrows[-2]  # Small, Normal, Large, Extra large
@@ -251,31 +246,30 @@ def submenu_choice(comp, desk, pointer, glide, centre, scale, session, home):
     glide((px(sx + sw // 2), px((large[0] + large[1]) // 2)), 10)
     pointer.button(True)
     pointer.button(False)
-    if not d.wait_for(lambda: lc.stored_origin(session, home).get("scale") == 1.25, 5):
+    if not d.wait_for(lambda: d.stored_settings(session, home).get("scale") == 1.25, 5):
         return ["\u201cLarge\u201d in the card's Size submenu stored scale %s, not 1.25"
-                % lc.stored_origin(session, home).get("scale")]
+                % d.stored_settings(session, home).get("scale")]
     glide(centre, 6)
     return []
 
 
-def layer_lost(scale, session):
+def layer_lost(scale, session, work):
     """sway without XWayland, the card's own connection cut (the compositor
     ending that client): the card goes on on the overlay layer on a new
     connection, its numbers back within 3 s, Qt's connection untouched; the
     fourth loss within a minute leaves it shown nowhere, the HUD in the tray."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-layer-lost-")
     comp = xw.SwayWithoutX(work, scale)
-    feed = lc.Feed(session.fact("port"))
+    feed = d.Feed(session.fact("port"))
     desk = proxy = None
     try:
         if not comp.start():
             return ["sway did not start: %s" % comp.tail()], work, notes
         desk = d.Desk(comp, work, session)
-        home = lc.hud_home(session, work)
+        home = d.hud_home(session, work)
         reference = os.path.join(work, "reference.png")
-        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
-        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        w, h = d.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (d.ORIGIN[0], d.ORIGIN[1] - h, w, h)
         native_window(desk, "native.log")
         proxy = xw.OneCut(comp.env["WAYLAND_DISPLAY"], os.path.join(work, "wayland-proxy"))
         runtime = os.path.join(work, "hud-run")
@@ -288,7 +282,7 @@ def layer_lost(scale, session):
         r = [1.0]
 
         def shown(name):
-            return r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, name)) or r[0] <= lc.MOST_RMSE
+            return r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, name)) or r[0] <= d.MOST_RMSE
         if not d.wait_for(lambda: shown("first"), 15, 0.3) or proxy.connections() != 2:
             return failures + ["the card never showed on its own connection (RMSE %.4f, %d connections)"
                                % (r[0], proxy.connections())], work, notes
@@ -324,7 +318,7 @@ def layer_lost(scale, session):
         notes.append("HUD log: " + " | ".join(log().strip().splitlines()))
         return failures, work, notes
     finally:
-        lc.end_row(feed, desk, comp)
+        end_row(feed, desk, comp)
         if proxy:
             proxy.close()
 
@@ -356,13 +350,12 @@ def watcher_items(comp, bus):
         return None
 
 
-def without(kind, scale, session):
+def without(kind, scale, session, work):
     """sway with `xwayland disable`, or KWin without --xwayland: the HUD with
     no X server at all. Under KWin, no bar: its tray is not checked there."""
     failures, notes = [], []
-    work = tempfile.mkdtemp(prefix="brisolo-xwayland-without-%s-" % kind)
     comp = xw.SwayWithoutX(work, scale) if kind == "sway" else xw.KWinWithoutX.make(work, scale)
-    feed = lc.Feed(session.fact("port"))
+    feed = d.Feed(session.fact("port"))
     desk = None
     natives = ["native.log"]
 
@@ -394,10 +387,10 @@ def without(kind, scale, session):
             if watcher.stdout.readline().strip() != "ready":
                 return ["the StatusNotifierItem watcher did not start"], work, notes
         bus = comp.gio_bus()
-        home = lc.hud_home(session, work)
+        home = d.hud_home(session, work)
         reference = os.path.join(work, "reference.png")
-        w, h = lc.draw_reference(session, work, scale, d.NATIVE_BG, reference)
-        card = (lc.ORIGIN[0], lc.ORIGIN[1] - h, w, h)
+        w, h = d.draw_reference(session, work, scale, d.NATIVE_BG, reference)
+        card = (d.ORIGIN[0], d.ORIGIN[1] - h, w, h)
         native_window(desk, "native.log")
         if not d.wait_for(focused, 10):
             failures.append("the native full-screen window never had the focus")
@@ -415,7 +408,7 @@ def without(kind, scale, session):
         # Above the full-screen window, drawn at the output's scale.
         best = [1.0]
         if not d.wait_for(lambda: best.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "card"))
-                          or best[0] <= lc.MOST_RMSE, 15, 0.3):
+                          or best[0] <= d.MOST_RMSE, 15, 0.3):
             failures.append("the card differs from the toolkit's drawing at %g: RMSE %.4f" % (scale, best[0]))
         notes.append("card vs drawing RMSE %.4f" % best[0])
         mine = [t for t in (xw.tree_windows(comp) or []) if t[2] == hud.pid] if kind == "sway" else []
@@ -438,18 +431,18 @@ def without(kind, scale, session):
             centre = (card[0] + w // 2, card[1] + h // 2)
             glide(centre)
             pointer.button(True)
-            glide((centre[0] + lc.DRAG[0], centre[1] + lc.DRAG[1]))
+            glide((centre[0] + d.DRAG[0], centre[1] + d.DRAG[1]))
             pointer.button(False)
-            want = "{%d, %d}" % (lc.ORIGIN[0] + lc.DRAG[0], lc.ORIGIN[1] + lc.DRAG[1])
-            if not d.wait_for(lambda: lc.stored_origin(session, home).get("origin") == want, 5):
+            want = "{%d, %d}" % (d.ORIGIN[0] + d.DRAG[0], d.ORIGIN[1] + d.DRAG[1])
+            if not d.wait_for(lambda: d.stored_settings(session, home).get("origin") == want, 5):
                 failures.append("after a drag the stored corner is %s, not %s"
-                                % (lc.stored_origin(session, home).get("origin"), want))
-            card = (card[0] + lc.DRAG[0], card[1] + lc.DRAG[1], w, h)
+                                % (d.stored_settings(session, home).get("origin"), want))
+            card = (card[0] + d.DRAG[0], card[1] + d.DRAG[1], w, h)
             centre = (card[0] + w // 2, card[1] + h // 2)
             pointer.move(20, 400)  # out of the screenshots' way
             r = [1.0]
             if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale, "dragged"))
-                              or r[0] <= lc.MOST_RMSE, 5, 0.3):
+                              or r[0] <= d.MOST_RMSE, 5, 0.3):
                 failures.append("after the drag the card is not drawn where it went (RMSE %.4f)" % r[0])
 
             # On another workspace, above a full-screen window opened there.
@@ -460,20 +453,20 @@ def without(kind, scale, session):
                 native_window(desk, natives[-1])
                 d.wait_for(focused, 10)
                 if not d.wait_for(lambda: r.__setitem__(0, crisp_now(comp, desk, reference, card, scale,
-                                                                     "workspace-2")) or r[0] <= lc.MOST_RMSE, 10, 0.3):
+                                                                     "workspace-2")) or r[0] <= d.MOST_RMSE, 10, 0.3):
                     failures.append("on the other workspace the card is not drawn (RMSE %.4f)" % r[0])
 
             # The card's menu: a right click opens it, drawn by the HUD as a
             # popup of the card (no window in sway's tree), over the card at
             # the pointer; its "Lock in place" works.
             glide(centre, 4)
-            before = lc.shot(comp, desk, "before-menu")
+            before = desk.work_shot("before-menu")
             pointer.button(True, d.BTN_RIGHT)
             pointer.button(False, d.BTN_RIGHT)
             box = [None]
 
             def menu_drawn():
-                after = lc.shot(comp, desk, "menu")
+                after = desk.work_shot("menu")
                 box[0] = before and after and xw.changed_box(before, after)
                 return box[0] and box[0][2] > 100 * scale and box[0][3] > 100 * scale
             if not d.wait_for(menu_drawn, 5, 0.2):
@@ -486,20 +479,20 @@ def without(kind, scale, session):
                 # The arrow out of the menu's check box column, outside the menu.
                 glide((frame[0] + frame[2] + 40, frame[1] + frame[3] + 20), 6)
                 time.sleep(0.3)
-                row = lc.checkbox_row(lc.shot(comp, desk, "menu-rows"), frame, scale)
+                row = d.checkbox_row(desk.work_shot("menu-rows"), frame, scale)
                 if not row:
                     failures.append("no check box for \u201cLock in place\u201d in the card's menu")
                 else:
                     glide((frame[0] + frame[2] // 2, row), 20)
                     pointer.button(True)
                     pointer.button(False)
-                    if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked") is True, 5):
+                    if not d.wait_for(lambda: d.stored_settings(session, home).get("locked") is True, 5):
                         failures.append("\u201cLock in place\u201d in the card's menu stored no lock")
                     # The arrow back where it was: the screen as before the menu.
                     glide(centre, 10)
                     gone = [None]
                     if not d.wait_for(lambda: gone.__setitem__(0, xw.changed_box(
-                            before, lc.shot(comp, desk, "menu-closed"))) or not gone[0]
+                            before, desk.work_shot("menu-closed"))) or not gone[0]
                             or gone[0][2] < 20 * scale, 5, 0.2):
                         failures.append("the card's menu stayed open after its item was chosen (%s)" % (gone[0],))
                 failures += submenu_choice(comp, desk, pointer, glide, centre, scale, session, home)
@@ -538,8 +531,8 @@ def without(kind, scale, session):
                 comp.bus_call(bus, service, menu_path, MENU, "Event", "(isvu)",
                               (entry[0], "clicked", GLib.Variant("s", ""), 0))
                 # Locked from the card's menu: the tray's item unlocks it.
-                want = not lc.stored_origin(session, home).get("locked", False)
-                if not d.wait_for(lambda: lc.stored_origin(session, home).get("locked", False) is want, 5):
+                want = not d.stored_settings(session, home).get("locked", False)
+                if not d.wait_for(lambda: d.stored_settings(session, home).get("locked", False) is want, 5):
                     failures.append("\u201cLock in place\u201d from the tray's menu did not store locked=%s" % want)
                 if not d.wait_for(lambda: (lock_entry() or [0, {}])[1].get("toggle-state") == int(want), 5):
                     failures.append("the item's menu does not show \u201cLock in place\u201d as %s" % want)
@@ -552,7 +545,7 @@ def without(kind, scale, session):
             failures.append("the HUD's log is not empty: %r" % log[-600:])
         return failures, work, notes
     finally:
-        lc.end_row(feed, desk, comp)
+        end_row(feed, desk, comp)
 
 
 # Set in the mount namespace whose X11 socket folder is the row's own.
@@ -571,33 +564,50 @@ def own_x11_sockets(build, row):
                           env=dict(os.environ, **{PRIVATE_SOCKETS: "1"})).returncode
 
 
+# Each row: what it checks, given its scale, the session and its work folder,
+# and its title.
+ROWS = {"sway-ends": (lambda s, e, w: ends("sway", s, e, w), "sway, XWayland ended, at scale %s"),
+        "kwin-ends": (lambda s, e, w: ends("kwin", s, e, w), "KWin, XWayland ended, at scale %s"),
+        "without": (lambda s, e, w: without("sway", s, e, w), "sway without XWayland, at scale %s"),
+        "kwin-without": (lambda s, e, w: without("kwin", s, e, w), "KWin without XWayland, at scale %s"),
+        "layer-lost": (layer_lost, "sway without XWayland, the card's connection cut, at %s"),
+        "sway-gone": (lambda s, e, w: compositor_gone(e, w), "sway ended under the HUD%.0s")}
+DEFAULT = ["sway-ends:1", "kwin-ends:1", "without:2", "kwin-without:1.5", "layer-lost:1", "sway-gone"]
+
+
+def end_row(feed, desk, comp):
+    """The ride, the clients and the compositor of a row, ended."""
+    feed.end()
+    if desk:
+        desk.close()
+    comp.stop()
+
+
+def case(name):
+    kind, _, scale = name.partition(":")
+    if kind not in ROWS:
+        return None
+    check, title = ROWS[kind]
+
+    def body(row):
+        failures, _, notes = check(float(scale or 1), row.session, row.work)
+        row.fail(*failures)
+        row.note(*notes)
+    return d.Case(title % (scale or 1), body)
+
+
 def main(argv):
-    d.end_cleanly_on_term()
-    if len(argv) < 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    session = d.Session(os.path.abspath(argv[0]))
-    missing = tools.missing(TOOLS)
-    if missing:
-        print("FAIL " + missing)
-        return 1
-    failed = False
-    for name in argv[1:] or ["sway-ends:1", "kwin-ends:1", "without:2", "kwin-without:1.5", "layer-lost:1",
-                             "sway-gone"]:
-        kind, _, scale = name.partition(":")
-        if kind == "sway-gone" and not os.environ.get(PRIVATE_SOCKETS):
-            failed |= own_x11_sockets(argv[0], name) != 0
-            continue
-        t0 = time.monotonic()
-        check, title = {"sway-ends": (lambda s, e: ends("sway", s, e), "sway, XWayland ended, at scale %s"),
-                        "kwin-ends": (lambda s, e: ends("kwin", s, e), "KWin, XWayland ended, at scale %s"),
-                        "without": (lambda s, e: without("sway", s, e), "sway without XWayland, at scale %s"),
-                        "kwin-without": (lambda s, e: without("kwin", s, e), "KWin without XWayland, at scale %s"),
-                        "layer-lost": (layer_lost, "sway without XWayland, the card's connection cut, at %s"),
-                        "sway-gone": (lambda s, e: compositor_gone(e), "sway ended under the HUD%.0s")}[kind]
-        failures, work, notes = check(float(scale or 1), session)
-        failed |= d.report_row(title % (scale or 1), time.monotonic() - t0, failures, work, notes)
-    return 1 if failed else 0
+    """The rows through the runner; the one that ends sway first, in an X11
+    socket folder of its own (own_x11_sockets), as a run of its own."""
+    names = argv[1:] or DEFAULT
+    status = 0
+    if argv and "sway-gone" in names and not os.environ.get(PRIVATE_SOCKETS):
+        status = own_x11_sockets(argv[0], "sway-gone")
+        names = [n for n in names if n != "sway-gone"]
+        if not names:
+            return status
+    ran = d.main(__doc__, case, DEFAULT, "xwayland", TOOLS, argv=argv[:1] + names)
+    return ran or status
 
 
 if __name__ == "__main__":
