@@ -21,7 +21,7 @@ void global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t 
     static_cast<Offered*>(data)->globals.push_back({QString::fromLatin1(interface), version});
 }
 void removed(void*, wl_registry*, uint32_t) {}
-constexpr wl_registry_listener kListener{&global, &removed};
+constexpr wl_registry_listener kRegistryListener{&global, &removed};
 
 std::optional<QString> serverOf(int fd)
 {
@@ -58,7 +58,7 @@ brisolo::Result<Offered> askOffered()
     Offered offered;
     offered.server = serverOf(wl_display_get_fd(display.get()));
     const WlPtr<wl_registry> registry(wl_display_get_registry(display.get()));
-    wl_registry_add_listener(registry.get(), &kListener, &offered);
+    wl_registry_add_listener(registry.get(), &kRegistryListener, &offered);
     if (wl_display_roundtrip(display.get()) < 0)
         return brisolo::failure(
             QStringLiteral("the connection ended as it started (%1)").arg(connectionError(display.get())));

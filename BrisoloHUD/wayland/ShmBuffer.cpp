@@ -21,7 +21,7 @@ void released(void* data, wl_buffer*)
         b->onRelease();
 }
 
-constexpr wl_buffer_listener kListener{&released};
+constexpr wl_buffer_listener kBufferListener{&released};
 
 // Why a buffer of `pixels` cannot be had: `step` failed with the system's reason.
 brisolo::Failure noMemory(QSize pixels, const char* step, int error)
@@ -67,7 +67,7 @@ brisolo::Result<std::unique_ptr<ShmBuffer>> ShmBuffer::make(wl_shm* shm, QSize p
                                                    WL_SHM_FORMAT_ARGB8888));
     }
     close(fd);
-    wl_buffer_add_listener(b->buffer_.get(), &kListener, b.get());
+    wl_buffer_add_listener(b->buffer_.get(), &kBufferListener, b.get());
     b->image_ = QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), stride,
                        QImage::Format_ARGB32_Premultiplied);
     b->stale = QRegion(0, 0, 1 << 20, 1 << 20); // nothing drawn yet
