@@ -129,4 +129,11 @@ QJsonValue writePlaceScreen(const std::optional<PlaceScreen>& v, const QJsonValu
 
 } // namespace settingjson
 
+namespace setting {
+
+const Config<std::optional<PlaceScreen>> originScreen{QLatin1String("originScreen"), std::nullopt, {},
+                                                      settingjson::readPlaceScreen, settingjson::writePlaceScreen};
+
+} // namespace setting
+
 } // namespace brisolo

@@ -93,9 +93,10 @@ inline constexpr Config<std::optional<QPoint>> origin{QLatin1String("origin"), s
                                                       writeCorner};
 // The screen "origin" was chosen on, so the card goes back there when that
 // screen returns; none in files from before it was kept, and none where the
-// platform names no screens.
-inline constexpr Config<std::optional<PlaceScreen>> originScreen{QLatin1String("originScreen"), std::nullopt, {},
-                                                                 readPlaceScreen, writePlaceScreen};
+// platform names no screens. Defined in Settings.cpp, not constexpr here: a
+// screen's names are QStrings, which no constant expression holds (clang
+// says so; GCC lets it pass).
+extern const Config<std::optional<PlaceScreen>> originScreen;
 // Whether the card lets every pointer event through to the window below.
 inline constexpr Config<bool> locked{QLatin1String("locked"), false, {}, readFlag, writeFlag};
 // Whether the card is shared with streaming software (a second endpoint
